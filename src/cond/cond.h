@@ -1,0 +1,65 @@
+// Conditional directives and their stack (-p).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "driver/line_source.h"
+
+namespace zade::cond {
+
+enum CondState : int {
+    COND_NONE = 0,     // no conditional open (level 0 only)
+    COND_TAKEN = 1,    // current branch active
+    COND_SEEKING = 2,  // no branch taken yet
+    COND_DONE = 3,     // a branch was taken; skip to #endif
+    COND_MACRO = 4,    // continuation lines of a #define follow
+    COND_OFF = 5,      // opened inside an inactive region
+};
+
+enum DirKind : int {
+    DIR_OTHER = 0,
+    DIR_IF = 1,
+    DIR_IFDEF = 2,
+    DIR_IFNDEF = 3,
+    DIR_ELIF = 4,
+    DIR_ELSE = 5,
+    DIR_ENDIF = 6,
+    DIR_DEFINE = 7,
+    DIR_UNDEF = 8,
+};
+
+// The standard's minimum of nesting levels for conditional inclusion.
+inline constexpr int COND_STACK_SIZE = 64;
+
+inline std::array<int, COND_STACK_SIZE> cond_stack{};
+inline int cond_top = 0;
+
+void reset();
+
+// The kind of the directive word at text; *after is the index after the
+// keyword and the blanks that follow it.
+DirKind directive_kind(std::string_view text, std::size_t* after);
+
+// Applies a directive line (text: the line after its leading blanks).
+// For a #define applied in an active region returns the index in text
+// after the character that ended the name, else npos.
+std::size_t process_directive(std::string_view text);
+
+// Applies #if, #ifdef or #ifndef with the text after the keyword.
+void open_conditional(std::string_view text, int kind);
+
+// True when the top level holds COND_MACRO.
+bool in_macro();
+
+// The -p side of dispatch_line for a #define continuation line (top is
+// COND_MACRO): out = the line unchanged, the level popped at its last line.
+void pass_macro_line(Line& in, std::string& out);
+
+// The -p side of dispatch_line for any other line not inside a comment:
+// applies directives, scans active code lines, copies the rest unchanged.
+void filter_line(Line& in, std::string& out);
+
+}  // namespace zade::cond

@@ -1,0 +1,218 @@
+#include "driver/line_source.h"
+
+#include <cstdio>
+
+#include "cond/cond.h"
+#include "driver/driver.h"
+#include "scan/recognise.h"
+#include "scan/scanner.h"
+#include "scan/text_utils.h"
+
+namespace zade::driver {
+
+namespace {
+
+// A block reader over in_stream: lines are cut from it byte by byte
+// without a library call per byte.
+struct Reader {
+    std::FILE* file = nullptr;
+    char buf[1 << 16];
+    std::size_t pos = 0;
+    std::size_t len = 0;
+    bool eof = false;
+};
+Reader reader;
+
+// The next byte of the input, or -1 at its end. A read error is reported
+// as the input that cannot be read.
+int next_byte() {
+    if (reader.file != in_stream) {
+        reader.file = in_stream;
+        reader.pos = reader.len = 0;
+        reader.eof = false;
+    }
+    if (reader.pos == reader.len) {
+        if (reader.eof) return -1;
+        reader.len = std::fread(reader.buf, 1, sizeof reader.buf, in_stream);
+        reader.pos = 0;
+        if (reader.len == 0) {
+            if (std::ferror(in_stream)) fatal(MSG_OPEN_FAILED, input_name);
+            reader.eof = true;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(reader.buf[reader.pos++]);
+}
+
+int physical(int logical) { return (queue_head + logical) % QUEUE_SLOTS; }
+
+}  // namespace
+
+Line& slot(int i) { return read_ahead[physical(i)]; }
+
+bool read_line(Line& buffer) {
+    std::string& text = buffer.text;
+    text.clear();
+    // At most LINE_SIZE - 1 characters, the newline included, as a line
+    // buffer of LINE_SIZE bytes holds. Carriage returns are dropped before
+    // they are counted, so CRLF sources read as LF sources.
+    std::size_t count = 0;
+    bool newline = false;
+    while (count < LINE_SIZE - 1) {
+        int b = next_byte();
+        if (b < 0) break;
+        if (b == '\r') continue;
+        ++count;
+        if (b == '\n') {
+            newline = true;
+            break;
+        }
+        text.push_back(static_cast<char>(b));
+    }
+    if (count == 0) return false;
+    ++line_number;
+    buffer.seq = next_seq++;
+    // A NUL byte ends the line's text.
+    std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        text.resize(nul);
+        return true;
+    }
+    if (!newline && count >= LINE_SIZE - 1) report(MSG_LINE_TOO_LONG);
+    return true;
+}
+
+Line& next_line() {
+    if (lookahead < pending_count) return slot(lookahead++);
+    if (pending_count == MAX_PENDING) fatal(MSG_UNDECIDABLE);
+    Line& line = slot(pending_count);
+    if (!read_line(line)) fatal(MSG_UNDECIDABLE);
+    ++pending_count;
+    ++lookahead;
+    return line;
+}
+
+void begin_lookahead() { lookahead = 0; }
+
+void consume_lookahead() {
+    queue_head = physical(lookahead);
+    pending_count -= lookahead;
+    lookahead = 0;
+}
+
+void push_back_rest(std::string_view text) {
+    if (pending_count == MAX_PENDING) fatal(MSG_UNDECIDABLE);
+    // The text may lie in a slot that is about to be reused.
+    static std::string rest;
+    rest.assign(text);
+    consume_lookahead();
+    queue_head = physical(QUEUE_SLOTS - 1);
+    ++pending_count;
+    Line& first = slot(0);
+    first.text.assign(rest);
+    first.seq = next_seq++;
+}
+
+int ends_with_backslash(std::string_view text) {
+    return !text.empty() && text.back() == '\\' ? 1 : 0;
+}
+
+void write_out(std::string_view text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out_stream);
+}
+
+void reset_line_source() {
+    in_line.text.clear();
+    in_line.text.reserve(LINE_SIZE);
+    in_line.seq = 0;
+    out_line.clear();
+    out_line.reserve(LINE_SIZE);
+    type_line.text.clear();
+    line_number = 0;
+    for (Line& l : read_ahead) {
+        l.text.clear();
+        l.text.reserve(LINE_SIZE);
+        l.seq = 0;
+    }
+    queue_head = 0;
+    pending_count = 0;
+    lookahead = 0;
+    pending_comments.clear();
+    pending_comments.reserve(COMMENT_BUF_SIZE);
+    pending_length = 0;
+    for (std::string& d : out_decls) d.clear();
+    out_decl_count = 0;
+    next_seq = 1;
+    reader.file = nullptr;
+    reader.pos = reader.len = 0;
+    reader.eof = false;
+}
+
+int dispatch_line(Line& in, std::string& out) {
+    scan::ScanState& st = scan::state;
+    if (cond::in_macro()) {
+        cond::pass_macro_line(in, out);
+        return 0;
+    }
+    // Every preprocessor line, not only #define, is kept from the
+    // converters: its parentheses are never a parameter list.
+    std::size_t p = skip_blanks(in.text);
+    if (p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && st.in_string == 0)
+        st.in_define = 1;
+    if (!(options & OPT_PREPROCESS) || st.comment_depth != 0) {
+        scan::scan_line(Pos{&in, 0}, out);
+        return 1;
+    }
+    cond::filter_line(in, out);
+    return 1;
+}
+
+void convert_input() {
+    scan::reset();
+    cond::reset();
+    pending_count = 0;
+    lookahead = 0;
+    line_number = 0;
+    for (;;) {
+        if (pending_count > 0) {
+            Line& first = slot(0);
+            in_line.text.assign(first.text);
+            in_line.seq = first.seq;
+            queue_head = physical(1);
+            --pending_count;
+        } else if (!read_line(in_line)) {
+            return;
+        }
+        lookahead = 0;
+        out_decl_count = 0;
+        pending_comments.clear();
+        pending_length = 0;
+
+        int result = dispatch_line(in_line, out_line);
+
+        if (scan::state.in_define == 1 && !ends_with_backslash(in_line.text))
+            scan::state.in_define = 0;
+
+        write_out(out_line);
+        write_out("\n");
+
+        if (options & OPT_TO_KR) {
+            for (int i = 0; i < out_decl_count; ++i) {
+                std::string& decl = out_decls[static_cast<std::size_t>(i)];
+                remove_word(decl, const_word);
+                collapse_blanks(decl);
+                write_out(decl);
+                write_out(";\n");
+            }
+        } else if (is_type_line(out_line) == 1 && result == 1) {
+            trim_right(out_line);
+            type_line.text.assign(out_line, skip_blanks(out_line));
+        } else {
+            type_line.text.clear();
+        }
+
+        if (pending_length > 0) write_out(pending_comments);
+    }
+}
+
+}  // namespace zade::driver

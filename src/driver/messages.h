@@ -1,0 +1,100 @@
+// The program's own texts. Messages, usage and banner are written as
+// Shift-JIS (code page 932) bytes; each entry carries the same text as
+// UTF-8 (in escapes, so the source stays ASCII) for the tests to check the
+// bytes against.
+#pragma once
+
+namespace zade {
+
+struct SjisText {
+    const char* sjis;      // the bytes written
+    const char8_t* utf8;   // the same text in UTF-8
+};
+
+// Message formats by code. Code 0 takes a file name; codes 1 to 6 take
+// the input name and the line number.
+inline constexpr SjisText MESSAGES[] = {
+    // cannot open file
+    {"\x83t\x83@\x83\x43\x83\x8B '%s' \x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n",
+     u8"\u30D5\u30A1\u30A4\u30EB '%s' \u304C\u30AA\u30FC\u30D7\u30F3\u3067\u304D\u307E\u305B\u3093\n"},
+    // cannot check whether this is a function header
+    {"%s %d : \x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x95\x94\x82\xA9\x82\xC7\x82\xA4\x82\xA9\x82\xCC\x83`\x83\x46\x83\x62\x83N\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n",
+     u8"%s %d : \u95A2\u6570\u5BA3\u8A00\u90E8\u304B\u3069\u3046\u304B\u306E\u30C1\u30A7\u30C3\u30AF\u304C\u3067\u304D\u307E\u305B\u3093\n"},
+    // not enough memory
+    {"%s %d : \x83\x81\x83\x82\x83\x8A\x82\xAA\x82\xBD\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n",
+     u8"%s %d : \u30E1\u30E2\u30EA\u304C\u305F\u308A\u307E\u305B\u3093\n"},
+    // too many parameters in a function header
+    {"%s %d : \x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x95\x94\x82\xCC\x89\xBC\x88\xF8\x90\x94\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n",
+     u8"%s %d : \u95A2\u6570\u5BA3\u8A00\u90E8\u306E\u4EEE\u5F15\u6570\u304C\u591A\u3059\u304E\u307E\u3059\n"},
+    // preprocessor directives nested too deeply
+    {"%s %d : \x83v\x83\x8A\x83v\x83\x8D\x83Z\x83\x62\x83T\x96\xBD\x97\xDF\x82\xCC\x83l\x83X\x83g\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n",
+     u8"%s %d : \u30D7\u30EA\u30D7\u30ED\u30BB\u30C3\u30B5\u547D\u4EE4\u306E\u30CD\u30B9\u30C8\u304C\u6DF1\u3059\u304E\u307E\u3059\n"},
+    // comment too long
+    {"%s %d : \x83R\x83\x81\x83\x93\x83g\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n",
+     u8"%s %d : \u30B3\u30E1\u30F3\u30C8\u304C\u9577\u3059\u304E\u307E\u3059\n"},
+    // a line is too long (full-width digit one)
+    {"%s %d : \x82P\x8Ds\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n",
+     u8"%s %d : \uFF11\u884C\u304C\u9577\u3059\u304E\u307E\u3059\n"},
+};
+inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
+
+// Any code outside the table (never reported by the program itself).
+inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";
+
+// The fifteen lines of the usage text.
+inline constexpr SjisText USAGE_LINES[] = {
+    // banner: version 1.4
+    {"K&R C to ANSI C  Version 1.4               By zade\n",
+     u8"K&R C to ANSI C  Version 1.4               By zade\n"},
+    // banner: modification 0.2
+    {"                        + Version 0.2        modified\n",
+     u8"                        + Version 0.2        modified\n"},
+    // usage:
+    {"\x8Eg\x82\xA2\x95\xFB: zade [-oepdaxcv] inpfile outfile \n",
+     u8"\u4F7F\u3044\u65B9: zade [-oepdaxcv] inpfile outfile \n"},
+    // options:
+    {"  \x83I\x83v\x83V\x83\x87\x83\x93:\n",
+     u8"  \u30AA\u30D7\u30B7\u30E7\u30F3:\n"},
+    // write the prototype declarations to file
+    {"    -oFILE    : \x83v\x83\x8D\x83g\x83^\x83\x43\x83v\x90\xE9\x8C\xBE\x82\xF0 file \x82\xC9\x8Fo\x97\xCD\n",
+     u8"    -oFILE    : \u30D7\u30ED\u30C8\u30BF\u30A4\u30D7\u5BA3\u8A00\u3092 file \u306B\u51FA\u529B\n"},
+    // write the prototype declarations other than static ones to file
+    {"    -qFILE    : static\x88\xC8\x8AO\x82\xCC\x83v\x83\x8D\x83g\x83^\x83\x43\x83v\x90\xE9\x8C\xBE\x82\xF0 file \x82\xC9\x8Fo\x97\xCD\n",
+     u8"    -qFILE    : static\u4EE5\u5916\u306E\u30D7\u30ED\u30C8\u30BF\u30A4\u30D7\u5BA3\u8A00\u3092 file \u306B\u51FA\u529B\n"},
+    // append the prototype declarations at the end
+    {"    -e        : \x83v\x83\x8D\x83g\x83^\x83\x43\x83v\x90\xE9\x8C\xBE\x82\xF0\x96\x96\x94\xF6\x82\xC9\x92\xC7\x89\xC1\n",
+     u8"    -e        : \u30D7\u30ED\u30C8\u30BF\u30A4\u30D7\u5BA3\u8A00\u3092\u672B\u5C3E\u306B\u8FFD\u52A0\n"},
+    // check preprocessor directives
+    {"    -p        : \x83v\x83\x8A\x83v\x83\x8D\x83Z\x83\x62\x83T\x96\xBD\x97\xDF\x82\xF0\x83`\x83\x46\x83\x62\x83N\x82\xB7\x82\xE9\n",
+     u8"    -p        : \u30D7\u30EA\u30D7\u30ED\u30BB\u30C3\u30B5\u547D\u4EE4\u3092\u30C1\u30A7\u30C3\u30AF\u3059\u308B\n"},
+    // same as #define NAME 1, for #if and the like
+    {"    -dNAME=1  : #define NAME 1\x82\xC6\x93\xAF\x82\xB6 #if\x93\x99\x91\xCE\x89\x9E\x97p\n",
+     u8"    -dNAME=1  : #define NAME 1\u3068\u540C\u3058 #if\u7B49\u5BFE\u5FDC\u7528\n"},
+    // ANSI C to K&R C
+    {"    -a        : ANSI C to K&R C\n",
+     u8"    -a        : ANSI C to K&R C\n"},
+    // convert for XC Ver1.0 (full-width XC)
+    {"    -x        : \x82w\x82\x62 Ver1.0 \x8C\xFC\x82\xAF\x82\xC9\x95\xCF\x8A\xB7\n",
+     u8"    -x        : \uFF38\uFF23 Ver1.0 \u5411\u3051\u306B\u5909\u63DB\n"},
+    // do not convert void
+    {"    -v        : void \x82\xCC\x95\xCF\x8A\xB7\x82\xF0\x82\xB5\x82\xC8\x82\xA2\n",
+     u8"    -v        : void \u306E\u5909\u63DB\u3092\u3057\u306A\u3044\n"},
+    // do not convert const
+    {"    -c        : const \x82\xCC\x95\xCF\x8A\xB7\x82\xF0\x82\xB5\x82\xC8\x82\xA2\n",
+     u8"    -c        : const \u306E\u5909\u63DB\u3092\u3057\u306A\u3044\n"},
+    // -j1 if the source is Shift-JIS text (the default), otherwise -j0
+    {"    -jN       : \x83\x5C\x81[\x83X\x82\xAA\x83V\x83t\x83gJIS\x83\x65\x83L\x83X\x83g\x82\xC8\x82\xE7-j1(\x83\x66\x83t\x83H\x83\x8B\x83g), \x88\xE1\x82\xA6\x82\xCE -j0\n",
+     u8"    -jN       : \u30BD\u30FC\u30B9\u304C\u30B7\u30D5\u30C8JIS\u30C6\u30AD\u30B9\u30C8\u306A\u3089-j1(\u30C7\u30D5\u30A9\u30EB\u30C8), \u9055\u3048\u3070 -j0\n"},
+    // write error messages to FILE
+    {"    -yFILE    : \x83G\x83\x89\x81[\x83\x81\x83\x62\x83Z\x81[\x83W\x82\xF0 FILE \x82\xC9\x8Fo\x97\xCD\n",
+     u8"    -yFILE    : \u30A8\u30E9\u30FC\u30E1\u30C3\u30BB\u30FC\u30B8\u3092 FILE \u306B\u51FA\u529B\n"},
+};
+inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
+
+// The banner that opens the listing, formatted with the input name.
+inline constexpr SjisText LIST_BANNER =
+    // listing banner: prototype declarations
+    {"\n/***  %s \x83v\x83\x8D\x83g\x83^\x83\x43\x83v\x90\xE9\x8C\xBE  ***/\n",
+     u8"\n/***  %s \u30D7\u30ED\u30C8\u30BF\u30A4\u30D7\u5BA3\u8A00  ***/\n"};
+
+}  // namespace zade

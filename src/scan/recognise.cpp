@@ -1,0 +1,96 @@
+#include "scan/recognise.h"
+
+#include "scan/text_utils.h"
+
+namespace zade {
+
+namespace {
+
+bool starts(std::string_view text, std::size_t p, std::string_view word) {
+    return text.substr(p, word.size()) == word;
+}
+
+bool is_word_char(char c) { return is_ident_char(c) || c == '*'; }
+
+// White space in the C library's sense, for the "do" test.
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char at(std::string_view text, std::size_t p) { return p < text.size() ? text[p] : '\0'; }
+
+std::size_t skip_blanks_from(std::string_view text, std::size_t p) {
+    while (p < text.size() && is_blank(text[p])) ++p;
+    return p;
+}
+
+}  // namespace
+
+std::size_t looks_like_header(std::string_view text) {
+    std::size_t p = skip_blanks(text);
+    if (starts(text, p, "else") || starts(text, p, "return")) return npos;
+    // "case" keeps a label's call from being read as a declaration.
+    if (starts(text, p, "case") && is_blank(at(text, p + 4))) return npos;
+    if (starts(text, p, "do") && is_space(at(text, p + 2))) return npos;
+    if (starts(text, p, "extern") || starts(text, p, "static"))
+        p = skip_blanks_from(text, p + 6);
+    if (starts(text, p, "union")) p = skip_blanks_from(text, p + 5);
+    if (starts(text, p, "struct")) p = skip_blanks_from(text, p + 6);
+    // The type word, which a blank must follow on the same line.
+    for (;;) {
+        char c = at(text, p);
+        if (is_blank(c)) break;
+        if (!is_word_char(c)) return npos;
+        ++p;
+    }
+    p = skip_blanks_from(text, p);
+    while (at(text, p) == '*') ++p;
+    p = skip_blanks_from(text, p);
+    if (!is_letter(at(text, p))) return npos;
+    for (;;) {
+        char c = at(text, p);
+        if (c == '(' || is_blank(c)) {
+            p = skip_blanks_from(text, p);
+            return at(text, p) == '(' ? p : npos;
+        }
+        if (!is_word_char(c)) return npos;
+        ++p;
+    }
+}
+
+int has_code(std::string_view line) {
+    std::size_t p = skip_blanks(line);
+    for (;;) {
+        if (p >= line.size()) return 0;
+        if (line[p] != '/') return 1;
+        if (starts(line, p, "/*")) {
+            std::size_t close = line.find("*/", p + 2);
+            if (close == std::string_view::npos) return 0;
+            p = skip_blanks_from(line, close + 2);
+            continue;
+        }
+        if (starts(line, p, "//")) return 0;
+        return 1;
+    }
+}
+
+int has_return_type(std::string_view header) {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        char c = header[i];
+        if (c == '(') return 0;
+        if (is_blank(c)) {
+            std::size_t p = skip_blanks_from(header, i);
+            return at(header, p) == '(' ? 0 : 1;
+        }
+    }
+    return 0;
+}
+
+int is_type_line(std::string& line) {
+    strip_comments(line);
+    if (find_any(line, ";}#/") != 0) return 0;
+    if (skip_blanks(line) >= line.size()) return 0;
+    return 1;
+}
+
+}  // namespace zade

@@ -1,0 +1,25 @@
+// Text recognisers: does a text begin like a function header, hold code,
+// have a return type, or hold a type alone?
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zade {
+
+// Index of the "(" of the header that begins text, or npos.
+std::size_t looks_like_header(std::string_view text);
+
+// 1 when line holds a character that is neither a blank nor in a comment.
+int has_code(std::string_view line);
+
+// 1 when the first run of blanks before the first "(" is followed by
+// something other than "(".
+int has_return_type(std::string_view header);
+
+// Strips the comments of line in place; 1 when no ";}#/" is left and some
+// non-blank character is.
+int is_type_line(std::string& line);
+
+}  // namespace zade

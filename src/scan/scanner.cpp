@@ -1,0 +1,139 @@
+#include "scan/scanner.h"
+
+#include "driver/driver.h"
+#include "scan/recognise.h"
+#include "scan/text_utils.h"
+#include "to_ansi/to_ansi.h"
+#include "to_kr/to_kr.h"
+
+namespace zade::scan {
+
+void reset() {
+    state = ScanState{};
+    candidate = Pos{};
+    prev_byte = 0;
+}
+
+namespace {
+
+bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// After ";" or "{": does the text that follows begin like a header?
+void look_for_header_after(const Pos& p) {
+    std::size_t h = looks_like_header(p.rest().substr(1));
+    if (h != npos) {
+        candidate = p.plus(1 + h);
+        state.header_state = 1;
+    } else {
+        candidate = Pos{};
+    }
+}
+
+}  // namespace
+
+void scan_line(Pos src, std::string& dst) {
+    ScanState& st = state;
+    const int options = driver::options;
+    dst.clear();
+    prev_byte = 0;
+    candidate = Pos{};
+    Pos p = src;
+
+    if (options & OPT_TO_KR) {
+        if (st.header_state != 0) {
+            candidate = src;
+        } else {
+            // A line that begins inside a comment or a string is not read
+            // for a header: its text is no code there.
+            std::size_t h = npos;
+            if (st.comment_depth == 0 && st.in_string == 0) h = looks_like_header(src.rest());
+            if (h != npos) {
+                candidate = src.plus(h);
+                st.header_state = 1;
+            } else if (has_code(src.rest())) {
+                st.header_state = 2;
+                candidate = src;
+            }
+        }
+        if (src.c() == 'v' && st.comment_depth == 0 && st.in_string == 0) {
+            if (to_kr::replace_void_word(src, dst, 1)) p = src.plus(4);
+        }
+    }
+
+    while (!p.at_end()) {
+        const char c = p.c();
+        dst.push_back(c);
+        if (st.escape_pending) {
+            st.escape_pending = 0;
+            p = p.plus(1);
+            continue;
+        }
+        const char before = (p.line == src.line && p.at == src.at) ? '\0' : p.before();
+        const char after = p.c(1);
+        Pos next = p.plus(1);
+        switch (c) {
+        case '"':
+            if (before == '\'' && after == '\'') break;
+            if (st.comment_depth == 0) st.in_string ^= 1;
+            break;
+        case '(':
+            if (before == '\'' || after == '\'') break;
+            if (st.comment_depth != 0 || st.in_string != 0) break;
+            if (!(options & OPT_TO_KR) && st.brace_depth == 0 && st.in_define == 0) {
+                if (to_ansi::convert_to_ansi(dst, p) == 1) return;
+            } else if (st.in_define == 0) {
+                Pos r = to_kr::convert_to_kr(dst, p, candidate);
+                if (r.none()) return;
+                next = r;
+            }
+            break;
+        case '*':
+            if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth > 0)
+                --st.comment_depth;
+            break;
+        case '/':
+            if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth == 0) {
+                st.comment_depth = -1;
+            } else if (after == '*' && before != '\\' && st.in_string == 0 &&
+                       st.comment_depth >= 0) {
+                ++st.comment_depth;
+            }
+            break;
+        case ';':
+            st.header_state = 0;
+            // Text inside a comment or a string is never a header.
+            if (st.comment_depth == 0 && st.in_string == 0) look_for_header_after(p);
+            else candidate = Pos{};
+            break;
+        case '\\':
+            if (!(driver::sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
+            break;
+        case 'v':
+            if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR)) {
+                if (to_kr::replace_void_word(p, dst, 0)) next = p.plus(4);
+            }
+            break;
+        case '{':
+            if (before == '\'' && after == '\'') break;
+            if (st.in_string == 0 && st.comment_depth == 0) {
+                ++st.brace_depth;
+                st.header_state = 0;
+                look_for_header_after(p);
+            }
+            break;
+        case '}':
+            if (before == '\'' && after == '\'') break;
+            if (st.in_string == 0 && st.comment_depth == 0) --st.brace_depth;
+            break;
+        default:
+            break;
+        }
+        prev_byte = static_cast<unsigned char>(next.before());
+        p = next;
+    }
+    if (st.comment_depth == -1) st.comment_depth = 0;
+    // A backslash at the end of a line escapes the line break only.
+    st.escape_pending = 0;
+}
+
+}  // namespace zade::scan

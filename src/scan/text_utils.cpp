@@ -1,0 +1,171 @@
+#include "scan/text_utils.h"
+
+#include <limits>
+
+namespace zade {
+
+std::size_t skip_blanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_blank(text[i])) ++i;
+    return i;
+}
+
+std::string& trim_right(std::string& text) {
+    std::size_t n = text.size();
+    while (n > 0 && is_blank(text[n - 1])) --n;
+    text.resize(n);
+    return text;
+}
+
+std::size_t copy_until(std::string& dst, std::string_view src, std::string_view set) {
+    std::size_t i = 0;
+    while (i < src.size() && !in_set(src[i], set)) ++i;
+    dst.assign(src.substr(0, i));
+    return i < src.size() ? i + 1 : npos;
+}
+
+int split_at_last(std::string_view src, std::string_view set, std::string& head,
+                  std::string& tail) {
+    std::size_t n = src.size();
+    for (std::size_t i = n; i-- > 1;) {
+        if (in_set(src[i], set)) {
+            std::string_view h = src.substr(0, i + 1);
+            std::string_view t = src.substr(i + 1);
+            // head or tail may alias src's storage: build both first.
+            std::string th(h), tt(t);
+            head = std::move(th);
+            tail = std::move(tt);
+            return 1;
+        }
+    }
+    std::string th(src);
+    head = std::move(th);
+    return 0;
+}
+
+std::string& remove_word(std::string& text, std::string_view word) {
+    if (word.empty()) return text;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t at = text.find(word, from);
+        if (at == std::string::npos) return text;
+        bool left_ok = at == 0 || !is_ident_char(text[at - 1]);
+        std::size_t end = at + word.size();
+        bool right_ok = end >= text.size() || !is_ident_char(text[end]);
+        if (left_ok && right_ok) {
+            text.erase(at, word.size());
+            return text;
+        }
+        from = at + 1;
+    }
+}
+
+int replace_char(std::string& text, char from, char to, int limit) {
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != from) continue;
+        if (to == '\0') {
+            // A NUL ends a NUL-terminated text: the rest goes.
+            text.resize(i);
+            return count + 1;
+        }
+        text[i] = to;
+        ++count;
+        if (limit != 0 && count >= limit) break;
+    }
+    return count;
+}
+
+std::string& collapse_blanks(std::string& text) {
+    std::size_t w = 0;
+    bool prev_blank = false;
+    for (std::size_t r = 0; r < text.size(); ++r) {
+        char c = text[r];
+        bool blank = is_blank(c);
+        if (!(blank && prev_blank)) text[w++] = c;
+        prev_blank = blank;
+    }
+    text.resize(w);
+    return text;
+}
+
+void delete_chars(std::string& text, std::string_view set) {
+    std::size_t w = 0;
+    for (char c : text)
+        if (!in_set(c, set)) text[w++] = c;
+    text.resize(w);
+}
+
+std::size_t find_any(std::string_view text, std::string_view set) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (in_set(text[i], set)) return i + 1;
+    return 0;
+}
+
+std::size_t keep_chars(std::string& dst, std::string_view src, std::string_view set) {
+    std::string out;
+    for (char c : src)
+        if (in_set(c, set)) out.push_back(c);
+    dst = std::move(out);
+    return dst.size();
+}
+
+std::size_t read_decimal(std::string_view text, std::int32_t& value) {
+    std::size_t p = skip_blanks(text);
+    std::int64_t sign = 1;
+    if (p < text.size() && text[p] == '-') {
+        sign = -1;
+        ++p;
+    }
+    // Accumulate past 32 bits without overflow, then saturate.
+    constexpr std::int64_t cap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t v = 0;
+    while (p < text.size() && is_digit(text[p])) {
+        v = v * 10 + (text[p] - '0');
+        if (v > cap) v = cap;
+        ++p;
+    }
+    std::int64_t r = sign * v;
+    if (r > std::numeric_limits<std::int32_t>::max()) r = std::numeric_limits<std::int32_t>::max();
+    if (r < std::numeric_limits<std::int32_t>::min()) r = std::numeric_limits<std::int32_t>::min();
+    value = static_cast<std::int32_t>(r);
+    return p;
+}
+
+void strip_comments(std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, 2, "/*") == 0) {
+            std::size_t close = text.find("*/", i + 2);
+            if (close == std::string::npos) return;
+            text.erase(i, close + 2 - i);
+            continue;
+        }
+        if (text.compare(i, 2, "//") == 0) {
+            text.resize(i);
+            return;
+        }
+        ++i;
+    }
+}
+
+std::string& blank_comments(std::string& dst, std::string_view src) {
+    std::string out;
+    out.reserve(src.size());
+    std::size_t i = 0;
+    while (i < src.size()) {
+        if (src.compare(i, 2, "//") == 0) break;
+        if (src.compare(i, 2, "/*") == 0) {
+            std::size_t close = src.find("*/", i + 2);
+            if (close == std::string_view::npos) break;
+            out.push_back(' ');
+            i = close + 2;
+            continue;
+        }
+        out.push_back(src[i++]);
+    }
+    dst = std::move(out);
+    return dst;
+}
+
+}  // namespace zade

@@ -1,0 +1,68 @@
+// Small operations on byte strings that every rewrite is built from.
+// A blank is a space or a tab; letters and digits are ASCII only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zade {
+
+inline constexpr std::size_t npos = std::string_view::npos;
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_ident_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+inline bool in_set(char c, std::string_view set) {
+    return c != '\0' && set.find(c) != std::string_view::npos;
+}
+
+// Index of the first character that is not a blank (the size when none).
+std::size_t skip_blanks(std::string_view text);
+
+// Removes the blanks at the end of text; returns text.
+std::string& trim_right(std::string& text);
+
+// Copies src into dst up to the first member of set; returns the index
+// right after that delimiter, or npos when there is none (dst holds all).
+std::size_t copy_until(std::string& dst, std::string_view src, std::string_view set);
+
+// Splits src after its last member of set, not counting its first
+// character. Returns 1 with head and tail filled, or 0 with head a copy of
+// src and tail untouched.
+int split_at_last(std::string_view src, std::string_view set, std::string& head,
+                  std::string& tail);
+
+// Removes the first whole-word occurrence of word; an empty word does nothing.
+std::string& remove_word(std::string& text, std::string_view word);
+
+// Replaces each `from` by `to`, at most `limit` times (0: no limit); a NUL
+// `to` cuts the text there. Returns the number of replacements.
+int replace_char(std::string& text, char from, char to, int limit);
+
+// Reduces every run of blanks to its first character.
+std::string& collapse_blanks(std::string& text);
+
+// Removes every member of set.
+void delete_chars(std::string& text, std::string_view set);
+
+// 1-based index of the first member of set in text; 0 when none.
+std::size_t find_any(std::string_view text, std::string_view set);
+
+// Writes into dst only the members of set, in order; returns their number.
+std::size_t keep_chars(std::string& dst, std::string_view src, std::string_view set);
+
+// Reads an optionally negative decimal after blanks into value (saturating
+// at the 32-bit bounds); returns the index after the last character read.
+std::size_t read_decimal(std::string_view text, std::int32_t& value);
+
+// Removes every closed block comment and cuts the text at a line comment.
+void strip_comments(std::string& text);
+
+// dst = src with each closed block comment made one blank, ended at a line
+// comment or an unclosed block comment. dst may be the string src views.
+std::string& blank_comments(std::string& dst, std::string_view src);
+
+}  // namespace zade

@@ -1,0 +1,40 @@
+// Reading a construct that spans lines: parameter lists, comments around a
+// header, old-style declarators.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/line_source.h"
+
+namespace zade {
+
+// Captures the list from src (just after its "(") to the matching ")",
+// joining lines and rewriting line comments as block comments. dst gets the
+// list without that ")"; returns the position after it. The lines read
+// leave the queue.
+Pos copy_param_list(std::string& dst, Pos src);
+
+// Lifts a comment at text (after blanks) into the pending comments, with the
+// blank and comment lines that follow it; returns the position reached.
+Pos lift_comments(Pos text);
+
+// The first character that is no blank, opens no comment and is not the end
+// of a line, lifting comments on the way.
+Pos skip_to_code(Pos text);
+
+// Appends to the pending comments; message 5 past MAX_COMMENT_LENGTH bytes.
+void append_comment(std::string_view text);
+
+// Reads one declarator into dst up to its "," or ";" and returns the
+// position after it; none when a "{" comes first (then *brace, when given,
+// is that "{", and dst holds the text before it). When `directive` is given
+// it is set if the declarator ran into a line whose first non-blank
+// character is "#".
+Pos read_declarator(std::string& dst, Pos src, Pos* brace = nullptr,
+                    bool* directive = nullptr);
+
+// True when p is the first non-blank character of its line.
+bool first_on_line(const Pos& p);
+
+}  // namespace zade

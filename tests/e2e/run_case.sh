@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case against the built binary and compares bytes.
+#
+# A case is a folder:
+#   args              one argument per line (absent: no arguments)
+#   stdin             standard input (absent: empty input)
+#   given/            files copied into the working folder before the run
+#   expected/stdout   standard output (absent: must be empty)
+#   expected/stderr   standard error (absent: must be empty)
+#   expected/status   exit status (absent: 0)
+#   expected/files/   files that must exist afterwards with these bytes
+#   expected/absent   names of files that must not exist afterwards
+set -u
+bin=$1
+case_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ -d "$case_dir/given" ]; then
+    cp -a "$case_dir/given/." "$work/"
+fi
+args=()
+if [ -f "$case_dir/args" ]; then
+    while IFS= read -r line || [ -n "$line" ]; do
+        args+=("$line")
+    done < "$case_dir/args"
+fi
+input=/dev/null
+[ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
+
+(cd "$work" && "$bin" "${args[@]+"${args[@]}"}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
+status=$?
+
+fail=0
+compare() { # expected-file actual-file label
+    if ! cmp -s "$1" "$2"; then
+        echo "--- $3 differs (expected vs actual):"
+        diff -u --text "$1" "$2" | head -60
+        fail=1
+    fi
+}
+exp="$case_dir/expected"
+if [ -f "$exp/stdout" ]; then compare "$exp/stdout" "$work/.stdout" stdout
+else compare /dev/null "$work/.stdout" stdout; fi
+if [ -f "$exp/stderr" ]; then compare "$exp/stderr" "$work/.stderr" stderr
+else compare /dev/null "$work/.stderr" stderr; fi
+want_status=0
+[ -f "$exp/status" ] && want_status=$(tr -d ' \n' < "$exp/status")
+if [ "$status" != "$want_status" ]; then
+    echo "--- exit status $status, expected $want_status"
+    fail=1
+fi
+if [ -d "$exp/files" ]; then
+    while IFS= read -r -d '' f; do
+        rel=${f#"$exp/files/"}
+        if [ ! -f "$work/$rel" ]; then
+            echo "--- file $rel was not written"
+            fail=1
+        else
+            compare "$f" "$work/$rel" "file $rel"
+        fi
+    done < <(find "$exp/files" -type f -print0)
+fi
+if [ -f "$exp/absent" ]; then
+    while IFS= read -r name || [ -n "$name" ]; do
+        [ -z "$name" ] && continue
+        if [ -e "$work/$name" ]; then
+            echo "--- file $name exists but should not"
+            fail=1
+        fi
+    done < "$exp/absent"
+fi
+exit $fail

@@ -1,0 +1,49 @@
+// The program's texts are Shift-JIS bytes; check each against its UTF-8
+// form through iconv, so a wrong escape cannot slip in.
+#include <iconv.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/messages.h"
+
+namespace {
+
+std::string to_cp932(const char8_t* utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in(reinterpret_cast<const char*>(utf8));
+    std::string out(in.size() * 2 + 8, '\0');
+    char* ip = in.data();
+    std::size_t il = in.size();
+    char* op = out.data();
+    std::size_t ol = out.size();
+    std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+    EXPECT_NE(r, static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - ol);
+    return out;
+}
+
+void expect_same(const zade::SjisText& t) {
+    EXPECT_EQ(std::string(t.sjis), to_cp932(t.utf8))
+        << reinterpret_cast<const char*>(t.utf8);
+}
+
+TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
+    for (const auto& m : zade::MESSAGES) expect_same(m);
+    for (const auto& u : zade::USAGE_LINES) expect_same(u);
+    expect_same(zade::LIST_BANNER);
+    EXPECT_EQ(zade::MESSAGE_COUNT, 7);
+    EXPECT_EQ(zade::USAGE_LINE_COUNT, 15);
+}
+
+TEST(Messages, FullWidthCharactersAreTwoBytes) {
+    // "１" of message 6 and "ＸＣ" of the usage text are full-width.
+    EXPECT_NE(std::strstr(zade::MESSAGES[6].sjis, "\x82P"), nullptr);
+    EXPECT_NE(std::strstr(zade::USAGE_LINES[10].sjis, "\x82w\x82\x62"), nullptr);
+}
+
+}  // namespace

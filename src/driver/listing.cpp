@@ -1,7 +1,27 @@
 #include "driver/listing.h"
 
+#include <cstdio>
+
+#include "driver/driver.h"
+#include "driver/messages.h"
+#include "scan/recognise.h"
+#include "scan/text_utils.h"
+
 namespace zade::driver {
 
-void write_listing(const std::string&, to_ansi::ProtoNode*) {}
+void write_listing(const std::string& name, to_ansi::ProtoNode* first) {
+    if (options & OPT_PROTO_FILE) reopen_or_die(name, "a", out_stream);
+    std::fprintf(out_stream, LIST_BANNER.sjis, input_name.c_str());
+    for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
+        std::string& t = node->text;
+        const bool typed = has_return_type(t) == 1;
+        if (typed && only_nonstatic == 1 && t.compare(0, 6, "static") == 0) continue;
+        replace_char(t, '\t', ' ', 0);
+        collapse_blanks(t);
+        if (!typed) write_out("int ");
+        write_out(t);
+        write_out(";\n");
+    }
+}
 
 }  // namespace zade::driver

@@ -1,5 +1,12 @@
 #include "to_ansi/to_ansi.h"
 
+#include <new>
+
+#include "driver/driver.h"
+#include "scan/recognise.h"
+#include "scan/text_utils.h"
+#include "to_ansi/param_list.h"
+
 namespace zade::to_ansi {
 
 void reset() {
@@ -15,6 +22,195 @@ void reset() {
     kr_decl_count = 0;
 }
 
-int convert_to_ansi(std::string&, Pos) { return 0; }
+namespace {
+
+Pos start_of(Line& line) { return Pos{&line, 0}; }
+
+Pos skip_line_blanks(Pos p) {
+    while (is_blank(p.c())) p = p.plus(1);
+    return p;
+}
+
+// Stores an entry; the 64th ends the run.
+void store(std::array<std::string, MAX_PARAMS>& table, int& count, std::string_view text) {
+    if (count + 1 >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
+    table[static_cast<std::size_t>(count)].assign(text);
+    ++count;
+}
+
+void normalise_blanks(std::string& text) {
+    replace_char(text, '\t', ' ', 0);
+    collapse_blanks(text);
+}
+
+// A function name ends right before the "(" (blanks aside), so a cast or a
+// parenthesised expression is never taken for a header.
+bool name_before_paren(const std::string& out) {
+    std::size_t i = out.size() - 1;  // out ends with the "("
+    while (i > 0 && is_blank(out[i - 1])) --i;
+    return i > 0 && is_ident_char(out[i - 1]);
+}
+
+// A declaration that begins with a name directly followed by "(" is a call
+// or the next function's header, never a parameter declaration.
+bool begins_with_call(std::string_view decl) {
+    std::size_t p = skip_blanks(decl);
+    std::size_t paren = decl.find('(', p);
+    if (paren == npos || paren == p) return false;
+    for (std::size_t i = p; i < paren; ++i)
+        if (!is_ident_char(decl[i])) return false;
+    return true;
+}
+
+// An initialiser is never part of an old-style parameter declaration.
+bool has_initialiser(std::string_view decl) { return decl.find('=') != npos; }
+
+void record_header(const std::string& out) {
+    std::string_view text = std::string_view(out).substr(skip_blanks(out));
+    ProtoNode* node = new (std::nothrow) ProtoNode;
+    if (node == nullptr) driver::fatal(MSG_NO_MEMORY);
+    if (!driver::type_line.text.empty() && has_return_type(text) == 0) {
+        node->text = driver::type_line.text;
+        node->text += ' ';
+    }
+    node->text += text;
+    proto_tail->next = node;
+    proto_tail = node;
+}
+
+}  // namespace
+
+bool declared_name(std::string_view decl, std::string* name) {
+    std::string text(decl.substr(0, decl.find('[')));
+    trim_right(text);
+    std::string head, tail;
+    if (split_at_last(text, "* \t", head, tail) == 0) return false;
+    delete_chars(tail, "()*");
+    *name = std::move(tail);
+    return true;
+}
+
+int split_names(std::string_view list) {
+    param_count = 0;
+    std::size_t p = skip_blanks(list);
+    if (p < list.size() && list[p] == ')') return 1;
+    std::string name;
+    for (;;) {
+        p += skip_blanks(list.substr(p));
+        std::size_t next = copy_until(name, list.substr(p), ",)");
+        if (next == npos) return 1;
+        trim_right(name);
+        if (find_any(name, " *\t") != 0) return 0;
+        store(param_names, param_count, name);
+        p += next;
+    }
+}
+
+Pos gather_kr_decls(Pos text) {
+    kr_decl_count = 0;
+    Pos p = skip_to_code(text);
+    if (!(is_letter(p.c()) || p.c() == '{')) return Pos{};
+    std::string decl, base, more;
+    for (;;) {
+        if (p.c() == '{') return p;
+        if (p.at_end()) {
+            p = lift_comments(start_of(driver::next_line()));
+            continue;
+        }
+        // A directive between a header and its brace means it is no header.
+        if (p.c() == '#' && first_on_line(p)) return Pos{};
+        bool directive = false;
+        Pos brace;
+        Pos r = read_declarator(decl, p, &brace, &directive);
+        if (directive || has_initialiser(decl) || begins_with_call(decl)) return Pos{};
+        if (r.none()) {
+            // Text that runs into a "{" is dropped with the rest of its line.
+            p = lift_comments(start_of(driver::next_line()));
+            continue;
+        }
+        trim_right(decl);
+        store(kr_decls, kr_decl_count, decl);
+        if (r.before() == ',') {
+            // Several declarators share the base type; stars stay with each.
+            split_at_last(decl, " \t", base, more);
+            trim_right(base);
+            base += ' ';
+            delete_chars(base, "*");
+            do {
+                Pos q = skip_line_blanks(r);
+                r = read_declarator(decl, q, &brace, &directive);
+                if (directive || has_initialiser(decl)) return Pos{};
+                trim_right(decl);
+                store(kr_decls, kr_decl_count, base + decl);
+                if (r.none()) return brace;
+            } while (r.before() != ';');
+        }
+        p = lift_comments(r);
+    }
+}
+
+int convert_to_ansi(std::string& out, Pos paren) {
+    driver::begin_lookahead();
+    static std::string list;
+    const bool may_be_header = name_before_paren(out);
+    Pos end = copy_param_list(list, skip_line_blanks(paren.plus(1)));
+    list += ')';
+    normalise_blanks(list);
+    const int names_only = split_names(list);
+
+    const std::size_t noted = driver::pending_length;
+    Pos brace;
+    if (may_be_header) {
+        if (names_only == 1) {
+            brace = gather_kr_decls(end);
+        } else {
+            // A prototyped definition has nothing between its list and "{".
+            kr_decl_count = 0;
+            Pos q = skip_to_code(end);
+            if (q.c() == '{') brace = q;
+        }
+    }
+
+    if (brace.none()) {
+        driver::pending_comments.resize(noted);
+        driver::pending_length = noted;
+        out += list;
+        static std::string rest;
+        rest.assign(end.rest());
+        paren.line->text.resize(paren.at + 1);
+        paren.line->text += rest;
+        return 0;
+    }
+
+    if (names_only == 1) {
+        if (param_count == 0) out += "void";
+        std::string name, decl;
+        for (int i = 0; i < param_count; ++i) {
+            const std::string& param = param_names[static_cast<std::size_t>(i)];
+            bool found = false;
+            for (int k = 0; k < kr_decl_count && !found; ++k) {
+                const std::string& d = kr_decls[static_cast<std::size_t>(k)];
+                if (declared_name(d, &name) && name == param) {
+                    decl = d;
+                    normalise_blanks(decl);
+                    out += decl;
+                    found = true;
+                }
+            }
+            if (!found) {
+                if (param != "void") out += "int ";
+                out += param;
+            }
+            if (i + 1 < param_count) out += ',';
+        }
+        out += ')';
+    } else {
+        out += list;
+    }
+
+    driver::push_back_rest(brace.rest());
+    record_header(out);
+    return 1;
+}
 
 }  // namespace zade::to_ansi

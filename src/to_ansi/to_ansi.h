@@ -35,8 +35,9 @@ int split_names(std::string_view list);
 // the "{" that ends them, or none when the text is no header.
 Pos gather_kr_decls(Pos text);
 
-// The name a declaration declares; empty when it has none.
-std::string declared_name(std::string_view decl);
+// The name a declaration declares into *name; false when it declares none
+// (no "*", blank or tab follows its first character).
+bool declared_name(std::string_view decl, std::string* name);
 
 // Frees the recorded headers and empties the tables.
 void reset();

@@ -1,11 +1,281 @@
 #include "to_kr/to_kr.h"
 
+#include "driver/driver.h"
+#include "scan/scanner.h"
+#include "scan/text_utils.h"
+#include "to_ansi/param_list.h"
+#include "to_ansi/to_ansi.h"
+
 namespace zade::to_kr {
 
 void reset() { param_text.clear(); }
 
-Pos convert_to_kr(std::string&, Pos paren, Pos) { return paren.plus(1); }
+namespace {
 
-int replace_void_word(Pos, std::string&, int) { return 0; }
+bool keeps_void() { return (driver::options & (OPT_XC | OPT_KEEP_VOID)) != 0; }
+
+Pos skip_line_blanks(Pos p) {
+    while (is_blank(p.c())) p = p.plus(1);
+    return p;
+}
+
+bool starts_with(std::string_view text, std::string_view word) {
+    return text.substr(0, word.size()) == word;
+}
+
+// Only a name or a ")" (as in "(*fp)(int)") stands right before a list.
+bool list_may_follow(const std::string& out) {
+    std::size_t i = out.size() - 1;  // out ends with the "("
+    while (i > 0 && is_blank(out[i - 1])) --i;
+    if (i == 0) return false;
+    char c = out[i - 1];
+    return is_ident_char(c) || c == ')';
+}
+
+// Arguments of a macro or a call: an entry that begins with "(" or a string,
+// or an initialiser before the "(". A parameter declaration begins with its type.
+bool holds_arguments(const std::string& out, Pos paren) {
+    std::size_t semi = out.rfind(';');
+    std::size_t from = semi == std::string::npos ? 0 : semi + 1;
+    if (out.find('=', from) != std::string::npos) return true;
+    std::string_view rest = paren.rest().substr(1);
+    int depth = 0;
+    bool entry_start = true;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (entry_start) {
+            if (is_blank(c)) continue;
+            if (c == '(' || c == '"') return true;
+            entry_start = false;
+        }
+        if (c == '(') ++depth;
+        else if (c == ')') {
+            if (depth == 0) break;
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            entry_start = true;
+        }
+    }
+    return false;
+}
+
+// The position of the list's ")": the one right before the list end.
+Pos closing_paren(Pos end) { return Pos{end.line, end.at - 1}; }
+
+Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
+    if (candidate.none() || pos_after(candidate, paren) || scan::state.header_state != 1 ||
+        is_group_before_list(paren) == 1)
+        return paren.plus(1);
+    driver::begin_lookahead();
+    static std::string list;
+    Pos end = copy_param_list(list, paren.plus(1));
+    if (!(driver::options & OPT_XC)) return closing_paren(end);
+    list += ',';
+    out_line += strip_param_names(list);
+    return end;
+}
+
+Pos convert_at_file_scope(std::string& out_line, Pos paren) {
+    if (!list_may_follow(out_line) || holds_arguments(out_line, paren)) return paren.plus(1);
+    Pos s = skip_line_blanks(paren.plus(1));
+    if (s.c() == '*') return s;
+    driver::begin_lookahead();
+    static std::string list;
+    Pos end = copy_param_list(list, s);
+    list += ',';
+    replace_char(list, '\t', ' ', 0);
+    collapse_blanks(list);
+
+    const std::size_t noted = driver::pending_length;
+    Pos q = skip_to_code(end);
+    const char c = q.c();
+    static std::string rest;
+    if (c == ';' || c == ',' || c == ')') {
+        if (driver::options & OPT_XC) {
+            out_line += strip_param_names(list);
+            // The scan goes on in the terminator's line: it leaves the queue.
+            driver::consume_lookahead();
+            return q;
+        }
+        // The scan copies the text after the list again, comments included,
+        // and lines read ahead are replayed.
+        driver::pending_comments.resize(noted);
+        driver::pending_length = noted;
+        return closing_paren(end);
+    }
+    if (c != '{') {
+        list.back() = ')';
+        out_line += list;
+        rest.assign(q.rest());
+    } else if (to_ansi::split_names(list) == 1) {
+        if (to_ansi::param_count > 0 && to_ansi::param_names[0] == "void" && !keeps_void()) {
+            out_line += ')';
+        } else {
+            list.back() = ')';
+            out_line += list;
+        }
+        rest.assign(q.rest());
+    } else {
+        rest.assign(q.rest());
+        strip_comments(rest);
+        out_line += build_kr_header(list);
+    }
+    driver::push_back_rest(rest);
+    return Pos{};
+}
+
+}  // namespace
+
+Pos convert_to_kr(std::string& out_line, Pos paren, Pos candidate) {
+    if (scan::state.brace_depth != 0) return convert_in_body(out_line, paren, candidate);
+    return convert_at_file_scope(out_line, paren);
+}
+
+std::size_t skip_const_word(std::string_view text) {
+    std::size_t p = skip_blanks(text);
+    const std::string& word = driver::const_word;
+    if (!word.empty() && starts_with(text.substr(p), word) &&
+        !is_ident_char(p + word.size() < text.size() ? text[p + word.size()] : '\0')) {
+        p += word.size();
+        while (p < text.size() && is_blank(text[p])) ++p;
+    }
+    return p;
+}
+
+std::string& build_kr_header(std::string_view list) {
+    param_text.clear();
+    std::string entry, decl, head, name;
+    std::size_t p = skip_const_word(list);
+    std::size_t next = copy_until(entry, list.substr(p), ",");
+    while (next != npos) {
+        // The declarator: up to "[", comments blanked, trimmed both sides.
+        decl.assign(entry, 0, entry.find('['));
+        blank_comments(decl, decl);
+        trim_right(decl);
+        decl.erase(0, skip_blanks(decl));
+        if (find_any(decl, "* \t") != 0) {
+            if (split_at_last(decl, "* \t", head, name) == 0) name = decl;
+            // A function pointer's name ends at its ")": "(*cb)(int)" names cb.
+            std::size_t close = name.find(')');
+            if (close != std::string::npos) name.resize(close);
+            trim_right(name);
+            param_text += name;
+            std::string& stored = driver::out_decls[static_cast<std::size_t>(driver::out_decl_count)];
+            stored = entry;
+            trim_right(stored);
+            fix_kr_decl(stored);
+            if (++driver::out_decl_count >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
+        } else if (!starts_with(decl, "...")) {
+            param_text += decl;
+            std::string& stored = driver::out_decls[static_cast<std::size_t>(driver::out_decl_count)];
+            trim_right(entry);
+            stored = "int ";
+            stored += entry;
+            if (++driver::out_decl_count >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
+        } else {
+            param_text += "...";
+        }
+        p += next;
+        p += skip_const_word(list.substr(p));
+        next = copy_until(entry, list.substr(p), ",");
+        param_text += ',';
+    }
+    if (!param_text.empty()) param_text.pop_back();
+    delete_chars(param_text, "()");
+    param_text += ')';
+    return param_text;
+}
+
+namespace {
+
+// "int (*cb)(int)" becomes "int (*cb)()": old compilers take no inner list.
+void empty_inner_list(std::string& decl) {
+    std::size_t close = decl.find(')');
+    if (close == std::string::npos) return;
+    std::size_t k = close + 1;
+    while (k < decl.size() && is_blank(decl[k])) ++k;
+    if (k >= decl.size() || decl[k] != '(') return;
+    std::size_t end = decl.find(')', k + 1);
+    if (end == std::string::npos) return;
+    decl.erase(k + 1, end - k - 1);
+}
+
+}  // namespace
+
+void fix_kr_decl(std::string& decl) {
+    if (keeps_void()) return;
+    if (starts_with(decl, "void")) {
+        std::size_t k = 4;
+        while (k < decl.size() && is_blank(decl[k])) ++k;
+        char c = k < decl.size() ? decl[k] : '\0';
+        if (c == '(') {
+            decl.replace(0, 4, "int ");
+        } else if (c == '*') {
+            decl.replace(0, 4, "char");
+        } else {
+            return;
+        }
+        if (decl.find(')') != std::string::npos) empty_inner_list(decl);
+        return;
+    }
+    if (decl.find(')') != std::string::npos) empty_inner_list(decl);
+}
+
+std::string& strip_param_names(std::string_view list) {
+    param_text.clear();
+    std::string entry, part, head, tail, brackets;
+    std::size_t p = skip_const_word(list);
+    std::size_t next = copy_until(entry, list.substr(p), ",");
+    if (entry.empty()) {
+        param_text = ")";
+        return param_text;
+    }
+    while (next != npos) {
+        std::size_t paren = entry.find('(');
+        if (paren != std::string::npos) {
+            keep_chars(part, entry, "(*)");
+            param_text.append(entry, 0, paren);
+            param_text += part;
+        } else {
+            part.assign(entry, 0, entry.find('['));
+            trim_right(part);
+            part.erase(0, skip_blanks(part));
+            split_at_last(part, "* \t", head, tail);
+            trim_right(head);
+            keep_chars(brackets, entry, "[]");
+            param_text += head;
+            param_text += brackets;
+        }
+        param_text += ',';
+        p += next;
+        p += skip_const_word(list.substr(p));
+        next = copy_until(entry, list.substr(p), ",");
+    }
+    if (param_text.empty()) param_text = ",";
+    param_text.back() = ')';
+    return param_text;
+}
+
+int is_group_before_list(Pos paren) {
+    std::string_view rest = paren.rest();
+    std::size_t close = rest.find(')');
+    if (close == npos) return 0;
+    std::size_t k = close + 1;
+    while (k < rest.size() && is_blank(rest[k])) ++k;
+    return k < rest.size() && rest[k] == '(' ? 1 : 0;
+}
+
+int replace_void_word(Pos text, std::string& out_line, int at_line_start) {
+    if (keeps_void()) return 0;
+    if (!starts_with(text.rest(), "void")) return 0;
+    if (at_line_start == 0 && !is_blank(text.before())) return 0;
+    if (!is_blank(text.c(4))) return 0;
+    std::size_t k = 4;
+    while (is_blank(text.c(k))) ++k;
+    const char* word = text.c(k) == '*' ? "char" : "int";
+    if (at_line_start == 0) out_line.pop_back();
+    out_line += word;
+    return 1;
+}
 
 }  // namespace zade::to_kr

@@ -1,0 +1,177 @@
+#include "to_ansi/param_list.h"
+
+#include "driver/driver.h"
+#include "scan/text_utils.h"
+
+namespace zade {
+
+namespace {
+
+Pos start_of(Line& line) { return Pos{&line, 0}; }
+
+Pos skip_line_blanks(Pos p) {
+    while (is_blank(p.c())) p = p.plus(1);
+    return p;
+}
+
+void append_char(char c) { append_comment(std::string_view(&c, 1)); }
+
+bool is_visible(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x21 && u <= 0x7F;
+}
+
+}  // namespace
+
+bool first_on_line(const Pos& p) { return skip_blanks(p.line->text) == p.at; }
+
+Pos copy_param_list(std::string& dst, Pos src) {
+    dst.clear();
+    int depth = 1;
+    std::size_t open_comma = npos;  // index in dst of a comma nothing visible followed yet
+    Pos s = src;
+    // A comma left open before a comment that closes its line moves behind it.
+    auto move_comma = [&]() {
+        if (open_comma != npos) {
+            dst[open_comma] = ' ';
+            dst.push_back(',');
+        }
+        open_comma = npos;
+    };
+    while (depth > 0) {
+        if (s.at_end()) {
+            s = start_of(driver::next_line());
+            continue;
+        }
+        const char c = s.c();
+        dst.push_back(c);
+        if (c == ',') {
+            open_comma = dst.size() - 1;
+            s = s.plus(1);
+            continue;
+        }
+        if (c == '/' && s.c(1) == '/') {
+            // The joined list has no line ends: the line comment becomes a
+            // block comment, with no delimiter formed inside it.
+            dst.push_back('*');
+            s = s.plus(2);
+            while (!s.at_end()) {
+                const char d = s.c();
+                if (d == '/' && s.c(1) == '*') {
+                    dst += "/ *";
+                    s = s.plus(2);
+                } else if (d == '*' && s.c(1) == '/') {
+                    dst += "* /";
+                    s = s.plus(2);
+                } else {
+                    dst.push_back(d);
+                    s = s.plus(1);
+                }
+            }
+            dst += " */";
+            move_comma();
+            continue;
+        }
+        if (c == '/' && s.c(1) == '*') {
+            dst.push_back('*');
+            s = s.plus(2);
+            bool closes_line = false;
+            std::string_view rest = s.rest();
+            std::size_t close = rest.find("*/");
+            if (close != npos) closes_line = skip_blanks(rest.substr(close + 2)) == rest.size() - close - 2;
+            for (;;) {
+                if (s.at_end()) {
+                    s = start_of(driver::next_line());
+                    continue;
+                }
+                if (s.c() == '*' && s.c(1) == '/') {
+                    dst += "*/";
+                    s = s.plus(2);
+                    break;
+                }
+                dst.push_back(s.c());
+                s = s.plus(1);
+            }
+            if (closes_line) move_comma();
+            open_comma = npos;
+            continue;
+        }
+        if (is_visible(c)) open_comma = npos;
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        s = s.plus(1);
+    }
+    dst.pop_back();
+    driver::consume_lookahead();
+    return s;
+}
+
+Pos lift_comments(Pos text) {
+    Pos p = skip_line_blanks(text);
+    if (p.c() == '/' && p.c(1) == '*') {
+        append_comment("/*");
+        p = p.plus(2);
+        while (!(p.c() == '*' && p.c(1) == '/')) {
+            if (p.at_end()) {
+                append_comment("\n");
+                p = start_of(driver::next_line());
+            } else {
+                append_char(p.c());
+                p = p.plus(1);
+            }
+        }
+        append_comment("*/");
+        p = skip_line_blanks(p.plus(2));
+    } else if (p.c() == '/' && p.c(1) == '/') {
+        append_comment("/*");
+        for (Pos q = p.plus(2); !q.at_end(); q = q.plus(1)) append_char(q.c());
+        append_comment("*/");
+        p = Pos{p.line, p.line->text.size()};
+    } else {
+        return p;
+    }
+    // Blank and comment lines after a lifted comment go with it.
+    while (p.at_end()) {
+        append_comment("\n");
+        p = lift_comments(start_of(driver::next_line()));
+    }
+    return p;
+}
+
+Pos skip_to_code(Pos text) {
+    Pos p = lift_comments(text);
+    while (p.at_end()) p = lift_comments(start_of(driver::next_line()));
+    return p;
+}
+
+void append_comment(std::string_view text) {
+    std::size_t total = driver::pending_length + text.size();
+    if (total > MAX_COMMENT_LENGTH) driver::fatal(MSG_COMMENT_TOO_LONG);
+    driver::pending_comments.append(text);
+    driver::pending_length = total;
+}
+
+Pos read_declarator(std::string& dst, Pos src, Pos* brace, bool* directive) {
+    dst.clear();
+    Pos s = src;
+    for (;;) {
+        const char c = s.c();
+        if (!s.at_end() && (c == ',' || c == ';')) return s.plus(1);
+        if (s.at_end()) {
+            s = start_of(driver::next_line());
+            if (directive != nullptr && s.c(skip_blanks(s.line->text)) == '#') {
+                *directive = true;
+                return Pos{};
+            }
+            continue;
+        }
+        if (c == '{') {
+            if (brace != nullptr) *brace = s;
+            return Pos{};
+        }
+        dst.push_back(c);
+        s = s.plus(1);
+    }
+}
+
+}  // namespace zade

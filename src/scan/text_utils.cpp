@@ -62,17 +62,20 @@ std::string& remove_word(std::string& text, std::string_view word) {
 
 int replace_char(std::string& text, char from, char to, int limit) {
     int count = 0;
+    std::size_t cut = std::string::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != from) continue;
+        // A NUL ends a NUL-terminated text: the rest goes, though every
+        // replacement within the limit is still counted.
         if (to == '\0') {
-            // A NUL ends a NUL-terminated text: the rest goes.
-            text.resize(i);
-            return count + 1;
+            if (cut == std::string::npos) cut = i;
+        } else {
+            text[i] = to;
         }
-        text[i] = to;
         ++count;
         if (limit != 0 && count >= limit) break;
     }
+    if (cut != std::string::npos) text.resize(cut);
     return count;
 }
 

@@ -1,0 +1,3 @@
+/* counters */
+static int count;
+int total = 0;

@@ -1,0 +1,7 @@
+/* •\¦ ƒ\[ƒX */	
+static char *label = "•\";   
+	int	count ;	 
+   
+
+char c = '\\';
+char *end = "ÿş€";

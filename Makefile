@@ -17,8 +17,18 @@ $(BUILD)/zade: deps $(BUILD)/Makefile FORCE
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Converts the bundled example and shows the result with its prototype listing.
-demo: $(BUILD)/zade
-	$(BUILD)/zade -e examples/calc.c
+# zade writes Shift-JIS; iconv makes it readable on a UTF-8 terminal where it
+# is there. The output goes through files so that zade's exit status is kept.
+demo: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target zade
+	@echo '$$ zade -e examples/calc.c'
+	@$(BUILD)/zade -e examples/calc.c >$(BUILD)/demo.out 2>$(BUILD)/demo.err; st=$$?; \
+	if command -v iconv >/dev/null 2>&1; then \
+	    iconv -f CP932 -t UTF-8 <$(BUILD)/demo.out; iconv -f CP932 -t UTF-8 <$(BUILD)/demo.err >&2; \
+	else \
+	    cat $(BUILD)/demo.out; cat $(BUILD)/demo.err >&2; \
+	fi; \
+	exit $$st
 
 # Builds everything and runs every test.
 check: deps

@@ -123,11 +123,10 @@ Pos gather_kr_decls(Pos text) {
         Pos brace;
         Pos r = read_declarator(decl, p, &brace, &directive);
         if (directive || has_initialiser(decl) || begins_with_call(decl)) return Pos{};
-        if (r.none()) {
-            // Text that runs into a "{" is dropped with the rest of its line.
-            p = lift_comments(start_of(driver::next_line()));
-            continue;
-        }
+        // A declaration that runs into a "{" is a definition or a body of
+        // its own (a macro call without ";" before it leaves one behind):
+        // taking it for a parameter would swallow code up to a later brace.
+        if (r.none()) return Pos{};
         trim_right(decl);
         store(kr_decls, kr_decl_count, decl);
         if (r.before() == ',') {

@@ -154,10 +154,11 @@ std::string& build_kr_header(std::string_view list) {
         trim_right(decl);
         decl.erase(0, skip_blanks(decl));
         if (find_any(decl, "* \t") != 0) {
-            if (split_at_last(decl, "* \t", head, name) == 0) name = decl;
-            // A function pointer's name ends at its ")": "(*cb)(int)" names cb.
-            std::size_t close = name.find(')');
-            if (close != std::string::npos) name.resize(close);
+            // A function pointer's name ends at its first ")": "(*cb)(int)"
+            // and "(*cmp)(const void *)" name cb and cmp.
+            std::string_view named(decl);
+            named = named.substr(0, named.find(')'));
+            if (split_at_last(named, "* \t", head, name) == 0) name = named;
             trim_right(name);
             param_text += name;
             std::string& stored = driver::out_decls[static_cast<std::size_t>(driver::out_decl_count)];

@@ -32,8 +32,9 @@ bool list_may_follow(const std::string& out) {
     return is_ident_char(c) || c == ')';
 }
 
-// Arguments of a macro or a call: an entry that begins with "(" or a string,
-// or an initialiser before the "(". A parameter declaration begins with its type.
+// Arguments of a macro or a call: an entry that begins with "(", a string,
+// a character constant or a number, or an initialiser before the "(". A
+// parameter declaration begins with its type.
 bool holds_arguments(const std::string& out, Pos paren) {
     std::size_t semi = out.rfind(';');
     std::size_t from = semi == std::string::npos ? 0 : semi + 1;
@@ -45,7 +46,7 @@ bool holds_arguments(const std::string& out, Pos paren) {
         char c = rest[i];
         if (entry_start) {
             if (is_blank(c)) continue;
-            if (c == '(' || c == '"') return true;
+            if (c == '(' || c == '"' || c == '\'' || is_digit(c)) return true;
             entry_start = false;
         }
         if (c == '(') ++depth;
@@ -93,6 +94,12 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
     if (c == ';' || c == ',' || c == ')') {
         if (driver::options & OPT_XC) {
             out_line += strip_param_names(list);
+            if (q.line == end.line && driver::pending_length > noted) {
+                // A comment before the terminator stays in place.
+                driver::pending_comments.resize(noted);
+                driver::pending_length = noted;
+                return end;
+            }
             // The scan goes on in the terminator's line: it leaves the queue.
             driver::consume_lookahead();
             return q;

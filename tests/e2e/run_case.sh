@@ -12,7 +12,7 @@
 #   expected/absent   names of files that must not exist afterwards
 set -u
 bin=$1
-case_dir=$2
+case_dir=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

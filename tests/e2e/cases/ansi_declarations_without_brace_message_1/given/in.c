@@ -1,0 +1,3 @@
+int x;
+f(a)
+int a;

@@ -1,0 +1,8 @@
+long
+sum(v, n)  /* total */
+long *v;
+int n;
+{
+    return 0;
+}
+g(x)

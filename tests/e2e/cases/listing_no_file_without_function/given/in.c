@@ -1,0 +1,4 @@
+extern int g(int a);
+FOO(x)   /* note */
+;
+static int count;

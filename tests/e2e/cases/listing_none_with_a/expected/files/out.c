@@ -1,0 +1,5 @@
+int f(a,p)
+int a;
+char * p;
+{
+}

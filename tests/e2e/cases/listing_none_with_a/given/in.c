@@ -1,0 +1,3 @@
+int f(int a, char *const p)
+{
+}

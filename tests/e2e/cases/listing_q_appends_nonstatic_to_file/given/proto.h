@@ -1,0 +1,3 @@
+
+/***  util.c プロトタイプ宣言  ***/
+int util(int x);

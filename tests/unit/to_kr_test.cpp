@@ -1,0 +1,392 @@
+// The prototyped-to-old-style rewrite: name lists and declarations of a
+// definition, declarations made fit for old compilers, the const word,
+// type lists without names, and the word void.
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "driver/line_source.h"
+#include "driver/messages.h"
+#include "to_kr/to_kr.h"
+
+namespace {
+
+using zade::driver::const_word;
+using zade::driver::options;
+using zade::driver::out_decl_count;
+using zade::driver::out_decls;
+
+constexpr int NO_OPTS = 0;
+constexpr int XC = zade::OPT_XC;
+constexpr int KEEP_VOID = zade::OPT_KEEP_VOID;
+
+// Starts every test from a fresh run, in the -a direction.
+void start(int opts, const char* word) {
+    zade::driver::reset_all();
+    options = zade::OPT_TO_KR | opts;
+    const_word = word;
+}
+
+std::vector<std::string> stored_decls() {
+    std::vector<std::string> v;
+    for (int i = 0; i < out_decl_count; ++i) v.push_back(out_decls[static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// build_kr_header
+
+struct HeaderRow {
+    const char* list;  // without parentheses, ending with ","
+    int opts;
+    const char* word;  // const_word
+    const char* names;
+    std::vector<std::string> decls;  // as stored, before the writer drops const
+};
+
+void PrintTo(const HeaderRow& r, std::ostream* os) { *os << '"' << r.list << '"'; }
+
+class BuildKrHeader : public ::testing::TestWithParam<HeaderRow> {};
+
+TEST_P(BuildKrHeader, NamesAndDeclarations) {
+    const HeaderRow& r = GetParam();
+    start(r.opts, r.word);
+    std::string names = zade::to_kr::build_kr_header(r.list);
+    EXPECT_EQ(names, r.names) << r.list;
+    EXPECT_EQ(stored_decls(), r.decls) << r.list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BuildKrHeader,
+    ::testing::Values(
+        HeaderRow{"int a, char *b,", NO_OPTS, "const", "a,b)", {"int a", "char *b"}},
+        // A leading const is passed over unless -c or -x emptied the word.
+        HeaderRow{"const char *s, ...,", NO_OPTS, "const", "s,...)", {"char *s"}},
+        HeaderRow{"const char *s, ...,", NO_OPTS, "", "s,...)", {"const char *s"}},
+        HeaderRow{"const int n,", NO_OPTS, "const", "n)", {"int n"}},
+        HeaderRow{"const int n,", XC, "", "n)", {"const int n"}},
+        HeaderRow{"int a, const\tchar *s,", NO_OPTS, "const", "a,s)", {"int a", "char *s"}},
+        // Only the whole word goes, and only at the start of an entry.
+        HeaderRow{"constant c,", NO_OPTS, "const", "c)", {"constant c"}},
+        HeaderRow{"const_t c,", NO_OPTS, "const", "c)", {"const_t c"}},
+        HeaderRow{"char *const p,", NO_OPTS, "const", "p)", {"char *const p"}},
+        // Arrays are named before their "[" and keep it in the declaration.
+        HeaderRow{"int argc, char *argv[],", NO_OPTS, "const", "argc,argv)",
+                  {"int argc", "char *argv[]"}},
+        HeaderRow{"char buf [ 10 ],", NO_OPTS, "const", "buf)", {"char buf [ 10 ]"}},
+        HeaderRow{"int m[3][4],", NO_OPTS, "const", "m)", {"int m[3][4]"}},
+        HeaderRow{"char **argv,", NO_OPTS, "const", "argv)", {"char **argv"}},
+        HeaderRow{"unsigned long x, struct tm *tp,", NO_OPTS, "const", "x,tp)",
+                  {"unsigned long x", "struct tm *tp"}},
+        HeaderRow{"int\ta,", NO_OPTS, "const", "a)", {"int\ta"}},
+        HeaderRow{"int a ,", NO_OPTS, "const", "a)", {"int a"}},
+        // void parameters are declared for compilers without void.
+        HeaderRow{"void *p, int n,", NO_OPTS, "const", "p,n)", {"char *p", "int n"}},
+        HeaderRow{"void *p, int n,", KEEP_VOID, "const", "p,n)", {"void *p", "int n"}},
+        HeaderRow{"void *p, int n,", XC, "", "p,n)", {"void *p", "int n"}},
+        // Function pointers are named by their identifier alone.
+        HeaderRow{"void (*cb)(), int n,", NO_OPTS, "const", "cb,n)",
+                  {"int  (*cb)()", "int n"}},
+        HeaderRow{"void (*cb)(int), int n,", NO_OPTS, "const", "cb,n)",
+                  {"int  (*cb)()", "int n"}},
+        HeaderRow{"void (*cb)(int), int n,", KEEP_VOID, "const", "cb,n)",
+                  {"void (*cb)(int)", "int n"}},
+        HeaderRow{"int (*cmp)(const void *),", NO_OPTS, "const", "cmp)", {"int (*cmp)()"}},
+        HeaderRow{"void *(*f)(int),", NO_OPTS, "const", "f)", {"char *(*f)()"}},
+        HeaderRow{"void *(*f)(int),", XC, "", "f)", {"void *(*f)(int)"}},
+        // An inner list holding a comma is cut into pieces like any entry.
+        HeaderRow{"int (*cb)(int, int),", NO_OPTS, "const", "cb,int)",
+                  {"int (*cb)(int", "int int)"}},
+        // A parameter without a type is declared int, with all its text.
+        HeaderRow{"int a, b,", NO_OPTS, "const", "a,b)", {"int a", "int b"}},
+        HeaderRow{"int a, b[4],", NO_OPTS, "const", "a,b)", {"int a", "int b[4]"}},
+        HeaderRow{"x /* count */,", NO_OPTS, "const", "x)", {"int x /* count */"}},
+        // A declarator whose only star is its first character is its own name.
+        HeaderRow{"int a, *p,", NO_OPTS, "const", "a,*p)", {"int a", "*p"}},
+        // "..." is named but not declared.
+        HeaderRow{"int n, ...,", NO_OPTS, "const", "n,...)", {"int n"}},
+        // Comments do not take part in finding the name; the declaration keeps them.
+        HeaderRow{"int a /* x*y */, char *b,", NO_OPTS, "const", "a,b)",
+                  {"int a /* x*y */", "char *b"}},
+        HeaderRow{"int /* first */ a,", NO_OPTS, "const", "a)", {"int /* first */ a"}},
+        HeaderRow{"int a // rest,", NO_OPTS, "const", "a)", {"int a // rest"}}));
+
+TEST(BuildKrHeaderLimits, SixtyThreeDeclarationsFit) {
+    start(NO_OPTS, "const");
+    std::string list, want;
+    for (int i = 0; i < 63; ++i) {
+        list += "int a" + std::to_string(i) + ", ";
+        want += "a" + std::to_string(i) + (i < 62 ? "," : ")");
+    }
+    list += "...,";
+    want.back() = ',';
+    want += "...)";
+    EXPECT_EQ(zade::to_kr::build_kr_header(list), want);
+    EXPECT_EQ(out_decl_count, 63);
+    EXPECT_EQ(out_decls[62], "int a62");
+}
+
+class BuildKrHeaderTooMany : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BuildKrHeaderTooMany, SixtyFourthEndsTheRunWithMessage3) {
+    start(NO_OPTS, "const");
+    std::string list;
+    for (int i = 0; i < 64; ++i) list += std::string(GetParam()) + std::to_string(i) + ",";
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    std::FILE* saved = zade::driver::err_stream;
+    zade::driver::err_stream = err;
+    zade::driver::input_name = "in.c";
+    zade::driver::line_number = 7;
+    int status = -1;
+    try {
+        zade::to_kr::build_kr_header(list);
+    } catch (const zade::RunEnded& e) {
+        status = e.status;
+    }
+    zade::driver::err_stream = saved;
+    EXPECT_EQ(status, 1);
+    std::rewind(err);
+    char got[256] = {};
+    std::size_t n = std::fread(got, 1, sizeof got - 1, err);
+    std::fclose(err);
+    char want[256];
+    std::snprintf(want, sizeof want, zade::MESSAGES[zade::MSG_TOO_MANY_PARAMS].sjis, "in.c", 7);
+    EXPECT_EQ(std::string(got, n), want);
+}
+
+// Typed parameters and parameters without a type count alike.
+INSTANTIATE_TEST_SUITE_P(Kinds, BuildKrHeaderTooMany, ::testing::Values("int a", "a"));
+
+// ---------------------------------------------------------------------------
+// fix_kr_decl
+
+struct DeclRow {
+    const char* decl;
+    int opts;
+    const char* want;
+};
+
+void PrintTo(const DeclRow& r, std::ostream* os) { *os << '"' << r.decl << '"'; }
+
+class FixKrDecl : public ::testing::TestWithParam<DeclRow> {};
+
+TEST_P(FixKrDecl, Rewrites) {
+    const DeclRow& r = GetParam();
+    start(r.opts, (r.opts & XC) ? "" : "const");
+    std::string d = r.decl;
+    zade::to_kr::fix_kr_decl(d);
+    EXPECT_EQ(d, r.want) << r.decl << " opts " << r.opts;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FixKrDecl,
+    ::testing::Values(
+        DeclRow{"void *p", NO_OPTS, "char *p"},
+        DeclRow{"void  *p", NO_OPTS, "char  *p"},
+        DeclRow{"void*p", NO_OPTS, "char*p"},
+        DeclRow{"void **pp", NO_OPTS, "char **pp"},
+        DeclRow{"void (*cb)()", NO_OPTS, "int  (*cb)()"},
+        DeclRow{"void\t(*cb)()", NO_OPTS, "int \t(*cb)()"},
+        // After the void is replaced, an inner list is emptied as well.
+        DeclRow{"void (*cb)(int)", NO_OPTS, "int  (*cb)()"},
+        DeclRow{"void *(*f)(int)", NO_OPTS, "char *(*f)()"},
+        // void before anything but "(" or "*" stays.
+        DeclRow{"void x", NO_OPTS, "void x"},
+        DeclRow{"void", NO_OPTS, "void"},
+        DeclRow{"voidp *x", NO_OPTS, "voidp *x"},
+        // A declaration beginning with "void" changes only through its void.
+        DeclRow{"void_t (*h)(int)", NO_OPTS, "void_t (*h)(int)"},
+        DeclRow{"int (*cb)(int)", NO_OPTS, "int (*cb)()"},
+        DeclRow{"int (*cb) (long x)", NO_OPTS, "int (*cb) ()"},
+        DeclRow{"struct s (*get)(void)", NO_OPTS, "struct s (*get)()"},
+        DeclRow{"char *(*next)(char *, int)", NO_OPTS, "char *(*next)()"},
+        // A ")" with no list after it, or a list that does not close: left.
+        DeclRow{"int (*tab)[4]", NO_OPTS, "int (*tab)[4]"},
+        DeclRow{"int (*cb)(int", NO_OPTS, "int (*cb)(int"},
+        DeclRow{"int (*cb)", NO_OPTS, "int (*cb)"},
+        DeclRow{"char *p", NO_OPTS, "char *p"},
+        DeclRow{"int a /* (x) */", NO_OPTS, "int a /* (x) */"},
+        // -v and -x leave every declaration as written.
+        DeclRow{"void *p", KEEP_VOID, "void *p"},
+        DeclRow{"void *p", XC, "void *p"},
+        DeclRow{"void (*cb)(int)", KEEP_VOID, "void (*cb)(int)"},
+        DeclRow{"void (*cb)(int)", XC, "void (*cb)(int)"},
+        DeclRow{"int (*cb)(int)", KEEP_VOID, "int (*cb)(int)"},
+        DeclRow{"int (*cb)(int)", XC, "int (*cb)(int)"},
+        DeclRow{"void *(*f)(int)", XC | KEEP_VOID, "void *(*f)(int)"}));
+
+// ---------------------------------------------------------------------------
+// skip_const_word
+
+struct SkipRow {
+    const char* text;
+    const char* word;
+    std::size_t want;
+};
+
+void PrintTo(const SkipRow& r, std::ostream* os) { *os << '"' << r.text << '"'; }
+
+class SkipConstWord : public ::testing::TestWithParam<SkipRow> {};
+
+TEST_P(SkipConstWord, Index) {
+    const SkipRow& r = GetParam();
+    start(NO_OPTS, r.word);
+    EXPECT_EQ(zade::to_kr::skip_const_word(r.text), r.want)
+        << "\"" << r.text << "\" word \"" << r.word << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SkipConstWord,
+    ::testing::Values(SkipRow{"const char *s", "const", 6},
+                      SkipRow{"  const\t char *s", "const", 9},
+                      SkipRow{"\tconst int", "const", 7},
+                      SkipRow{"const*p", "const", 5},
+                      SkipRow{"const", "const", 5},
+                      SkipRow{"const  ", "const", 7},
+                      SkipRow{"constant c", "const", 0},
+                      SkipRow{"const_t c", "const", 0},
+                      SkipRow{"const1 c", "const", 0},
+                      SkipRow{"Const int", "const", 0},
+                      SkipRow{"char *const p", "const", 0},
+                      SkipRow{"  int a", "const", 2},
+                      SkipRow{"", "const", 0},
+                      SkipRow{" \t", "const", 2},
+                      // -c and -x empty the word: only blanks are skipped.
+                      SkipRow{"const char *s", "", 0},
+                      SkipRow{"  const int n", "", 2}));
+
+// ---------------------------------------------------------------------------
+// strip_param_names
+
+struct StripRow {
+    const char* list;  // without parentheses, ending with ","
+    const char* word;
+    const char* want;
+};
+
+void PrintTo(const StripRow& r, std::ostream* os) { *os << '"' << r.list << '"'; }
+
+class StripParamNames : public ::testing::TestWithParam<StripRow> {};
+
+TEST_P(StripParamNames, TypesOnly) {
+    const StripRow& r = GetParam();
+    start(XC, r.word);
+    EXPECT_EQ(zade::to_kr::strip_param_names(r.list), r.want) << r.list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StripParamNames,
+    ::testing::Values(
+        StripRow{"int a, char *b,", "", "int,char *)"},
+        StripRow{"int (*cb)(int x), int a[10],", "", "int (*)(),int[])"},
+        StripRow{"const char *s, ...,", "", "const char *,...)"},
+        StripRow{"const char *s, ...,", "const", "char *,...)"},
+        StripRow{"const int n,", "", "const int)"},
+        StripRow{"void,", "", "void)"},
+        StripRow{",", "", ")"},
+        StripRow{"int a,", "", "int)"},
+        StripRow{"int,", "", "int)"},
+        StripRow{"char *,", "", "char *)"},
+        StripRow{"char * p,", "", "char *)"},
+        StripRow{"int  a,", "", "int)"},
+        StripRow{"int a ,", "", "int)"},
+        // Without a name, the last word of the type is taken for one.
+        StripRow{"unsigned long,", "", "unsigned)"},
+        StripRow{"unsigned long x,", "", "unsigned long)"},
+        StripRow{"struct tm *tp,", "", "struct tm *)"},
+        StripRow{"char *argv[],", "", "char *[])"},
+        StripRow{"int m[3][4],", "", "int[][])"},
+        StripRow{"int *p[3],", "", "int *[])"},
+        StripRow{"int (*cb)(void),", "", "int (*)())"},
+        StripRow{"void (*)(int),", "", "void (*)())"},
+        StripRow{"int (**tab)(int n),", "", "int (**)())"},
+        // Lists copied from a body keep their blanks and tabs between entries.
+        StripRow{"int a,\t  char *b,", "", "int,char *)"},
+        StripRow{" int a, char *b,", "", "int,char *)"},
+        StripRow{"int n, ...,", "", "int,...)"}));
+
+// ---------------------------------------------------------------------------
+// is_group_before_list
+
+struct GroupRow {
+    const char* text;
+    std::size_t paren;
+    int want;
+};
+
+void PrintTo(const GroupRow& r, std::ostream* os) { *os << '"' << r.text << '"'; }
+
+class IsGroupBeforeList : public ::testing::TestWithParam<GroupRow> {};
+
+TEST_P(IsGroupBeforeList, Detects) {
+    const GroupRow& r = GetParam();
+    start(NO_OPTS, "const");
+    zade::Line line{r.text, 1};
+    EXPECT_EQ(zade::to_kr::is_group_before_list(zade::Pos{&line, r.paren}), r.want) << r.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IsGroupBeforeList,
+    ::testing::Values(GroupRow{"int (*fp)(int);", 4, 1},
+                      GroupRow{"int (*fp) (int);", 4, 1},
+                      GroupRow{"int (*fp)\t(int);", 4, 1},
+                      GroupRow{"int (*fp)(int);", 9, 0},
+                      GroupRow{"int (*tab)[4];", 4, 0},
+                      GroupRow{"int g(int a);", 5, 0},
+                      GroupRow{"int g(int a", 5, 0},
+                      GroupRow{"int (*fp)", 4, 0}));
+
+// ---------------------------------------------------------------------------
+// replace_void_word
+
+struct VoidRow {
+    const char* text;
+    std::size_t v;       // index of the "v"
+    int at_line_start;
+    const char* before;  // out_line when called (ends with the "v" inside a line)
+    int opts;
+    int want;
+    const char* after;
+};
+
+void PrintTo(const VoidRow& r, std::ostream* os) { *os << '"' << r.text << '"'; }
+
+class ReplaceVoidWord : public ::testing::TestWithParam<VoidRow> {};
+
+TEST_P(ReplaceVoidWord, Replaces) {
+    const VoidRow& r = GetParam();
+    start(r.opts, (r.opts & XC) ? "" : "const");
+    zade::Line line{r.text, 1};
+    std::string out = r.before;
+    EXPECT_EQ(zade::to_kr::replace_void_word(zade::Pos{&line, r.v}, out, r.at_line_start), r.want)
+        << r.text;
+    EXPECT_EQ(out, r.after) << r.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReplaceVoidWord,
+    ::testing::Values(
+        VoidRow{"void *p = NULL;", 0, 1, "", NO_OPTS, 1, "char"},
+        VoidRow{"void f(int a)", 0, 1, "", NO_OPTS, 1, "int"},
+        VoidRow{"void  \t*p;", 0, 1, "", NO_OPTS, 1, "char"},
+        VoidRow{"void *p = NULL;", 0, 1, "", KEEP_VOID, 0, ""},
+        VoidRow{"void *p = NULL;", 0, 1, "", XC, 0, ""},
+        VoidRow{"    void *q;", 4, 0, "    v", NO_OPTS, 1, "    char"},
+        VoidRow{"static void f(void);", 7, 0, "static v", NO_OPTS, 1, "static int"},
+        VoidRow{"static\tvoid\tf();", 7, 0, "static\tv", NO_OPTS, 1, "static\tint"},
+        // A blank must stand before the word inside a line, and after it always.
+        VoidRow{"    x = (void *)p;", 9, 0, "    x = (v", NO_OPTS, 0, "    x = (v"},
+        VoidRow{"int myvoid x;", 6, 0, "int myv", NO_OPTS, 0, "int myv"},
+        VoidRow{"f(void);", 2, 0, "f(v", NO_OPTS, 0, "f(v"},
+        VoidRow{"    void_t x;", 4, 0, "    v", NO_OPTS, 0, "    v"},
+        VoidRow{"static void", 7, 0, "static v", NO_OPTS, 0, "static v"},
+        VoidRow{"void", 0, 1, "", NO_OPTS, 0, ""},
+        VoidRow{"voidx y;", 0, 1, "", NO_OPTS, 0, ""},
+        VoidRow{"static void f(void);", 7, 0, "static v", KEEP_VOID, 0, "static v"}));
+
+}  // namespace

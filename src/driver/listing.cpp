@@ -14,7 +14,9 @@ void write_listing(const std::string& name, to_ansi::ProtoNode* first) {
     std::fprintf(out_stream, LIST_BANNER.sjis, input_name.c_str());
     for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
         std::string& t = node->text;
-        const bool typed = has_return_type(t) == 1;
+        // A text joined with the type-only line has its type, even one
+        // written as a macro call ("API_DECL(int) parse(parser_t *p)").
+        const bool typed = node->joined || has_return_type(t) == 1;
         if (typed && only_nonstatic == 1 && t.compare(0, 6, "static") == 0) continue;
         replace_char(t, '\t', ' ', 0);
         collapse_blanks(t);

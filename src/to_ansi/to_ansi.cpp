@@ -62,6 +62,24 @@ bool begins_with_call(std::string_view decl) {
     return true;
 }
 
+// A list item that begins with "(", a quote or a digit is an argument, as in
+// "__attribute__((unused))"; no parameter begins so.
+bool holds_arguments(std::string_view list) {
+    int depth = 0;
+    bool item_start = true;
+    for (char c : list) {
+        if (item_start) {
+            if (is_blank(c)) continue;
+            if (c == '(' || c == '"' || c == '\'' || is_digit(c)) return true;
+            item_start = false;
+        }
+        if (c == '(') ++depth;
+        else if (c == ')') --depth;
+        else if (c == ',' && depth == 0) item_start = true;
+    }
+    return false;
+}
+
 // An initialiser is never part of an old-style parameter declaration.
 bool has_initialiser(std::string_view decl) { return decl.find('=') != npos; }
 
@@ -72,6 +90,7 @@ void record_header(const std::string& out) {
     if (!driver::type_line.text.empty() && has_return_type(text) == 0) {
         node->text = driver::type_line.text;
         node->text += ' ';
+        node->joined = true;
     }
     node->text += text;
     proto_tail->next = node;
@@ -151,8 +170,9 @@ Pos gather_kr_decls(Pos text) {
 int convert_to_ansi(std::string& out, Pos paren) {
     driver::begin_lookahead();
     static std::string list;
-    const bool may_be_header = name_before_paren(out);
+    bool may_be_header = name_before_paren(out);
     Pos end = copy_param_list(list, skip_line_blanks(paren.plus(1)));
+    if (may_be_header && holds_arguments(list)) may_be_header = false;
     list += ')';
     normalise_blanks(list);
     const int names_only = split_names(list);

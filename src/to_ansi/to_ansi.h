@@ -18,6 +18,7 @@ inline int kr_decl_count = 0;
 struct ProtoNode {
     ProtoNode* next = nullptr;
     std::string text;
+    bool joined = false;  // text begins with the type-only line before the header
 };
 inline ProtoNode proto_list;
 inline ProtoNode* proto_tail = &proto_list;

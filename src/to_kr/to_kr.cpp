@@ -67,6 +67,9 @@ Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
     if (candidate.none() || pos_after(candidate, paren) || scan::state.header_state != 1 ||
         is_group_before_list(paren) == 1)
         return paren.plus(1);
+    // Converting to prototypes must not take a prototype's types away:
+    // only -a drops the list, and -x keeps the types.
+    if (!(driver::options & (OPT_TO_KR | OPT_XC))) return paren.plus(1);
     driver::begin_lookahead();
     static std::string list;
     Pos end = copy_param_list(list, paren.plus(1));

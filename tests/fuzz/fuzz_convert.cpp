@@ -1,0 +1,168 @@
+// libFuzzer target: one whole run of the converter on the fuzz input.
+//
+// Input layout:
+//   byte 0   option bits  0x01 -a  0x02 -x  0x04 -v  0x08 -c
+//                         0x10 -p  0x20 -j0 0x40 -e  0x80 one option group
+//   byte 1   more bits    0x01 -q (listing to the null device)
+//                         0x02 -o with no name (the listing cannot be opened)
+//                         0x04 a -d follows: byte 2 is its length (low 5
+//                              bits), then that many bytes of its text
+//                         0x08 a second -d, read the same way after the first
+//   rest     the source text, read through a memory stream.
+// The run never names an input, output or message file, so nothing is ever
+// written in the working folder.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+
+namespace {
+
+struct Cursor {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+
+    bool empty() const { return at >= size; }
+    std::uint8_t byte() { return empty() ? 0 : data[at++]; }
+    std::string take(std::size_t n) {
+        if (n > size - at) n = size - at;
+        std::string s(reinterpret_cast<const char*>(data + at), n);
+        at += n;
+        return s;
+    }
+};
+
+std::vector<std::string> options_from(Cursor& c) {
+    const std::uint8_t a = c.byte();
+    const std::uint8_t b = c.byte();
+    std::string letters;
+    if (a & 0x01) letters += 'a';
+    if (a & 0x02) letters += 'x';
+    if (a & 0x04) letters += 'v';
+    if (a & 0x08) letters += 'c';
+    if (a & 0x10) letters += 'p';
+    if (a & 0x20) letters += "j0";
+    if (a & 0x40) letters += 'e';
+
+    std::vector<std::string> args;
+    if (a & 0x80) {
+        if (!letters.empty()) args.push_back("-" + letters);
+    } else {
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            std::string opt = "-";
+            opt += letters[i];
+            if (letters[i] == 'j') opt += letters[++i];
+            args.push_back(opt);
+        }
+    }
+    if (b & 0x01) args.push_back("-q/dev/null");
+    if (b & 0x02) args.push_back("-o");
+    for (int k = 0; k < 2; ++k) {
+        if (!(b & (k == 0 ? 0x04 : 0x08))) continue;
+        const std::size_t n = c.byte() & 0x1F;
+        args.push_back("-d" + c.take(n));
+    }
+    return args;
+}
+
+// With no "(", no "void" and no directive, the converters are never called:
+// the text must come out as it went in, line by line.
+bool passes_through_unchanged(std::string_view text) {
+    if (text.find('(') != std::string_view::npos) return false;
+    if (text.find("void") != std::string_view::npos) return false;
+    if (text.find('#') != std::string_view::npos) return false;
+    // Carriage returns are dropped, a NUL ends its line, long lines are split.
+    if (text.find('\r') != std::string_view::npos) return false;
+    if (text.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        if (end - start >= 4095) return false;
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Cursor c{data, size};
+    const std::vector<std::string> args = options_from(c);
+    const std::string text = c.take(size);
+
+    // fmemopen refuses an empty buffer on some C libraries; one spare byte
+    // outside the stream's size keeps it valid.
+    std::string backing = text;
+    backing.push_back('\0');
+    std::FILE* in = fmemopen(backing.data(), text.size(), "r");
+    if (in == nullptr) in = std::fopen("/dev/null", "r");
+    if (in == nullptr) std::abort();
+
+    char* out_buf = nullptr;
+    std::size_t out_len = 0;
+    std::FILE* out = open_memstream(&out_buf, &out_len);
+    char* err_buf = nullptr;
+    std::size_t err_len = 0;
+    std::FILE* err = open_memstream(&err_buf, &err_len);
+    if (out == nullptr || err == nullptr) std::abort();
+
+    const int status = zade::driver::run_zade(args, in, out, err);
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+
+    // A run leaves nothing behind for the next: on one input in eight the
+    // same run is made again and must give the same bytes.
+    if (size % 8 == 0) {
+        std::FILE* in2 = fmemopen(backing.data(), text.size(), "r");
+        if (in2 == nullptr) in2 = std::fopen("/dev/null", "r");
+        char* out2_buf = nullptr;
+        std::size_t out2_len = 0;
+        std::FILE* out2 = open_memstream(&out2_buf, &out2_len);
+        char* err2_buf = nullptr;
+        std::size_t err2_len = 0;
+        std::FILE* err2 = open_memstream(&err2_buf, &err2_len);
+        if (in2 == nullptr || out2 == nullptr || err2 == nullptr) std::abort();
+        const int status2 = zade::driver::run_zade(args, in2, out2, err2);
+        std::fclose(in2);
+        std::fclose(out2);
+        std::fclose(err2);
+        if (status2 != status || std::string_view(out2_buf, out2_len) != std::string_view(out_buf, out_len) ||
+            std::string_view(err2_buf, err2_len) != std::string_view(err_buf, err_len)) {
+            std::fprintf(stderr, "a second run of the same input differs\n");
+            std::abort();
+        }
+        std::free(out2_buf);
+        std::free(err2_buf);
+    }
+
+    if (status != 0 && status != 1) std::abort();
+    // Every message ends its line.
+    if (err_len > 0 && err_buf[err_len - 1] != '\n') std::abort();
+
+    if (status == 0 && passes_through_unchanged(text)) {
+        if (err_len != 0) {
+            std::fprintf(stderr, "text without headers drew a message\n");
+            std::abort();
+        }
+        std::string want = text;
+        if (!want.empty() && want.back() != '\n') want.push_back('\n');
+        if (std::string_view(out_buf, out_len) != want) {
+            std::fprintf(stderr, "text without headers changed: %zu bytes in, %zu out\n",
+                         want.size(), out_len);
+            std::abort();
+        }
+    }
+    std::free(out_buf);
+    std::free(err_buf);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Writes a seed corpus for fuzz_convert into the given folder, from the
+# test inputs in the tree: end-to-end inputs, their given files, the
+# fixtures and the examples. Each text becomes several seeds, one per option
+# set, as the fuzz input's two leading option bytes (see fuzz_convert.cpp);
+# an end-to-end input also gets the option set of its own case.
+#   tests/fuzz/gather_corpus.sh <folder>
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+dest=${1:?usage: gather_corpus.sh <folder>}
+mkdir -p "$dest"
+
+# Option bytes: default, -e, -a, -a -x, -a -v, -a -c, -p -e, -j0, -q.
+defaults=('\x00\x00' '\x40\x00' '\x01\x00' '\x03\x00' '\x05\x00' '\x09\x00'
+          '\x50\x00' '\x20\x00' '\x00\x01')
+
+# The option bytes of an end-to-end case's own arguments, as far as the
+# fuzz input can express them.
+case_bytes() {
+    local args=$1 a=0 b=0 line
+    [ -f "$args" ] || { printf '\\x00\\x00'; return; }
+    while IFS= read -r line || [ -n "$line" ]; do
+        case $line in
+        -*) ;;
+        *) continue ;;
+        esac
+        local l=${line#-} i c
+        for ((i = 0; i < ${#l}; i++)); do
+            c=${l:i:1}
+            case $c in
+            a|A) a=$((a | 0x01)) ;;
+            x|X) a=$((a | 0x02)) ;;
+            v|V) a=$((a | 0x04)) ;;
+            c|C) a=$((a | 0x08)) ;;
+            p|P) a=$((a | 0x10)) ;;
+            e|E) a=$((a | 0x40)) ;;
+            j|J) [ "${l:i+1:1}" = 0 ] && a=$((a | 0x20)) ;;
+            q|Q) b=$((b | 0x01)); break ;;
+            o|O|d|D|y|Y) break ;;
+            esac
+        done
+    done < "$args"
+    printf '\\x%02x\\x%02x' "$a" "$b"
+}
+
+count=0
+add_seed() { # option-bytes file
+    local tmp
+    tmp=$(mktemp "$dest/.seed.XXXXXX")
+    { printf "$1"; cat "$2"; } > "$tmp"
+    local sum
+    sum=$(sha1sum "$tmp" | cut -c1-40)
+    mv -f "$tmp" "$dest/$sum"
+    count=$((count + 1))
+}
+
+texts=()
+while IFS= read -r -d '' f; do texts+=("$f"); done < <(
+    find "$root/tests/e2e/cases" "$root/tests/fixtures" "$root/examples" \
+        -type f \( -path '*/given/*' -o -name stdin -o -path '*/fixtures/*' -o -name '*.c' \) \
+        ! -path '*/expected/*' ! -path '*/fixtures/crashes/*' -print0 2>/dev/null)
+
+for f in "${texts[@]+"${texts[@]}"}"; do
+    for opt in "${defaults[@]}"; do add_seed "$opt" "$f"; done
+    case $f in
+    */e2e/cases/*)
+        rel=${f#"$root/tests/e2e/cases/"}
+        add_seed "$(case_bytes "$root/tests/e2e/cases/${rel%%/*}/args")" "$f"
+        ;;
+    esac
+done
+# Crash inputs are fuzz inputs already, option bytes included.
+if [ -d "$root/tests/fixtures/crashes" ]; then
+    for f in "$root/tests/fixtures/crashes"/*; do
+        [ -f "$f" ] || continue
+        cp "$f" "$dest/crash-seed-$(basename "$f")"
+        count=$((count + 1))
+    done
+fi
+echo "$count seeds in $dest"

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Converts the realistic fixtures in the default direction and lets the
+# compiler judge the result:
+#  - every old-style definition of a K&R file has become a prototyped one
+#    (-Werror=old-style-definition), and its prototypes pass unchanged;
+#  - the prototype listing (-e) follows the converted text, and each of its
+#    lines is a valid declaration that agrees with the definitions;
+#  - an already prototyped modern file compiles to the same object code
+#    after the conversion as before it.
+# Usage: compile_converted.sh <zade> <tests-dir>
+set -u
+zade=$1
+fixtures=$2/fixtures/realistic
+
+for tool in gcc objdump; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool not found"
+        exit 0
+    fi
+done
+
+shopt -s nullglob
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+
+failed() {
+    echo "FAIL: $*"
+    fail=1
+}
+
+# run_zade <log> <zade arguments...>: the conversion must end normally and
+# say nothing.
+run_zade() {
+    local log=$1 status
+    shift
+    "$zade" "$@" 2> "$log"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+        failed "zade $* ended with status $status"
+        iconv -f CP932 -t UTF-8 "$log" 2> /dev/null || cat "$log"
+        return 1
+    fi
+    if [ -s "$log" ]; then
+        failed "zade $* wrote messages"
+        iconv -f CP932 -t UTF-8 "$log" 2> /dev/null || cat "$log"
+        return 1
+    fi
+}
+
+# try_compile <dir> <file> <flags...>: compiles dir/file into dir/<name>.o
+# from inside dir, so that two copies of a file compile to comparable
+# objects; the messages stay in dir/<file>.log.
+try_compile() {
+    local dir=$1 file=$2
+    shift 2
+    (cd "$dir" && LC_ALL=C gcc "$@" -c "$file" -o "${file%.c}.o" 2> "$file.log")
+}
+
+# compile <dir> <file> <flags...>: as try_compile, a failure is reported.
+compile() {
+    local dir=$1 file=$2
+    shift 2
+    if ! try_compile "$dir" "$file" "$@"; then
+        failed "gcc $* rejects $(basename "$dir")/$file:"
+        grep -A3 'error:' "$dir/$file.log" | head -40
+        return 1
+    fi
+}
+
+# code_of <object>: machine code, relocations and section contents.
+code_of() {
+    objdump -d -r -s "$1" | tail -n +3
+}
+
+# check_listing <name> <plain> <listed> <base> <flags...>: the -e output
+# <listed> must be the plain output <plain> followed by the listing. The
+# listing is compiled after <base>; when that fails, each declaration alone
+# shows which one is wrong.
+check_listing() {
+    local name=$1 plain=$2 listed=$3 base=$4
+    shift 4
+    local dir lines
+    dir=$(dirname "$listed")/listing
+    mkdir -p "$dir"
+    lines=$(wc -l < "$plain")
+    if ! cmp -s <(head -n "$lines" "$listed") "$plain"; then
+        failed "$name: the text before the listing differs from the plain output"
+        return
+    fi
+    tail -n +"$((lines + 1))" "$listed" > "$dir/listing.h"
+    if ! grep -q ';$' "$dir/listing.h"; then
+        failed "$name: no prototype listed"
+        return
+    fi
+    cat "$base" "$dir/listing.h" > "$dir/$name"
+    try_compile "$dir" "$name" "$@" && return
+    cp "$dir/$name.log" "$dir/whole.log"
+    local found=0
+    while IFS= read -r decl; do
+        { cat "$base"; printf '%s\n' "$decl"; } > "$dir/$name"
+        if ! try_compile "$dir" "$name" "$@"; then
+            failed "$name: listed prototype rejected: $decl"
+            grep -A1 'error:' "$dir/$name.log" | head -6
+            found=1
+        fi
+    done < <(grep ';$' "$dir/listing.h")
+    if [ "$found" -eq 0 ]; then
+        failed "$name: listing rejected:"
+        grep -A3 'error:' "$dir/whole.log" | head -20
+    fi
+}
+
+# Old-style files. The sort program keeps the implicit int of its main, which
+# C99 no longer allows, so it is compiled as C89 with GNU extensions.
+for src in "$fixtures"/kr_*.c "$fixtures"/params_*.c; do
+    name=$(basename "$src")
+    std="c99"
+    case $name in
+        kr_sort.c) std=gnu89 ;;
+    esac
+    flags=(-std="$std" -Wall -Werror=old-style-definition)
+    dir=$work/${name%.c}
+    mkdir -p "$dir/plain"
+
+    run_zade "$dir/plain.err" "$src" "$dir/plain/$name" || continue
+    # Function declarations on one line are no headers: they pass unchanged.
+    while IFS= read -r proto; do
+        if ! grep -qxF -- "$proto" "$dir/plain/$name"; then
+            failed "$name: prototype changed: $proto"
+        fi
+    done < <(grep -E '^(extern|static) [^=]*\);$' "$src")
+    compile "$dir/plain" "$name" "${flags[@]}" || continue
+
+    if run_zade "$dir/listed.err" -e "$src" "$dir/listed.c"; then
+        check_listing "$name" "$dir/plain/$name" "$dir/listed.c" \
+            "$dir/plain/$name" "${flags[@]}"
+    fi
+done
+
+# Already prototyped modern code: nothing the compiler sees may change.
+for src in "$fixtures"/ansi_*.c; do
+    name=$(basename "$src")
+    flags=(-std=gnu99 -Wall)
+    dir=$work/${name%.c}
+    mkdir -p "$dir/orig" "$dir/conv"
+    cp "$src" "$dir/orig/$name"
+    compile "$dir/orig" "$name" "${flags[@]}" || continue
+
+    run_zade "$dir/conv.err" "$src" "$dir/conv/$name" || continue
+    if compile "$dir/conv" "$name" "${flags[@]}"; then
+        if ! cmp -s <(code_of "$dir/orig/${name%.c}.o") \
+            <(code_of "$dir/conv/${name%.c}.o"); then
+            failed "$name: converted file compiles to other code"
+            diff -u "$src" "$dir/conv/$name" | head -40
+        fi
+    else
+        diff -u "$src" "$dir/conv/$name" | head -40
+    fi
+
+    # The listing is tried after the original text, so that a fault of the
+    # conversion does not hide one of the listing.
+    if run_zade "$dir/listed.err" -e "$src" "$dir/listed.c"; then
+        check_listing "$name" "$dir/conv/$name" "$dir/listed.c" "$src" "${flags[@]}"
+    fi
+done
+
+exit $fail

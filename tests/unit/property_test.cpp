@@ -1,0 +1,414 @@
+// Properties of whole runs on generated inputs: text the converters never
+// touch passes unchanged, converted output converts to itself, and a file
+// receives the same bytes as the standard streams.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fixed-seed generator whose sequence is the same on every platform
+// (the standard distributions are not).
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        // splitmix64
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+    bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+    template <typename T, std::size_t N>
+    const T& pick(const T (&items)[N]) {
+        return items[below(N)];
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string read_all(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    return text;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+Outcome run_zade(const std::vector<std::string>& args, std::string_view input) {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_TRUE(in != nullptr && out != nullptr && err != nullptr);
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    Outcome r;
+    r.status = zade::driver::run_zade(args, in, out, err);
+    r.out = read_all(out);
+    r.err = read_all(err);
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+}
+
+std::string join_args(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
+    return s.empty() ? "(no options)" : s;
+}
+
+// Every combination of the options that change how text is converted.
+std::vector<std::vector<std::string>> every_mode() {
+    const char* const letters[] = {"-a", "-x", "-v", "-c", "-p", "-j0", "-e"};
+    std::vector<std::vector<std::string>> modes;
+    for (unsigned bits = 0; bits < (1u << 7); ++bits) {
+        std::vector<std::string> args;
+        for (unsigned k = 0; k < 7; ++k)
+            if (bits & (1u << k)) args.push_back(letters[k]);
+        if (bits & 0x10) args.push_back("-dDEBUG=2");
+        modes.push_back(args);
+    }
+    return modes;
+}
+
+// ---------------------------------------------------------------------------
+// Text that holds no "(", no "void" and no directive.
+
+const char* const PLAIN_WORDS[] = {
+    "int", "char", "static", "extern", "struct", "union", "long", "unsigned",
+    "register", "return", "else", "do", "case", "const", "x", "count", "_tmp",
+    "p", "a1", "vo", "id", "defined", "if", "ifdef", "endif", "main", "define",
+};
+const char* const PLAIN_PUNCT[] = {
+    ";", "{", "}", ")", ",", "*", "=", "[", "]", "\"", "'", "\\", "/", "/*", "*/",
+    "//", "#", "%", "+", "-", "<", ">", "!", "&", "|", "?", ":", ".", "'\"'",
+    "'{'", "'}'", "\"\\\"\"",
+};
+// Shift-JIS pairs, one with a backslash as its second byte.
+const char* const SJIS_PAIRS[] = {"\x83\x5C", "\x95\x5C", "\x82\xA0", "\x88\x9F"};
+
+std::string plain_line(Rng& rng) {
+    std::string line;
+    if (rng.chance(3)) {
+        // Long lines up to the longest one read whole.
+        const std::size_t target = 3000 + rng.below(1095);
+        while (line.size() < target) line += rng.chance(50) ? "int x; " : "\t/* y */ ";
+        line.resize(target);
+    } else {
+        const std::size_t tokens = rng.below(14);
+        for (std::size_t i = 0; i < tokens; ++i) {
+            switch (rng.below(6)) {
+            case 0:
+            case 1: line += rng.pick(PLAIN_WORDS); break;
+            case 2: line += rng.pick(PLAIN_PUNCT); break;
+            case 3: line += rng.chance(50) ? " " : "\t"; break;
+            case 4: line += rng.pick(SJIS_PAIRS); break;
+            default: line.push_back(static_cast<char>(0x80 + rng.below(0x7F))); break;
+            }
+            if (rng.chance(40)) line += ' ';
+        }
+    }
+    // No directive: the first non-blank character is never "#".
+    const std::size_t lead = line.find_first_not_of(" \t");
+    if (lead != std::string::npos && line[lead] == '#') line.insert(lead, "x");
+    // No "void", not even across two tokens.
+    for (std::size_t at; (at = line.find("void")) != std::string::npos;) line[at + 1] = '0';
+    return line;
+}
+
+std::string plain_text(Rng& rng) {
+    std::string text;
+    const std::size_t lines = rng.below(60);
+    for (std::size_t i = 0; i < lines; ++i) {
+        std::string line = plain_line(rng);
+        if (line.size() > 4094) line.resize(4094);
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+TEST(Property, TextWithoutHeadersPassesUnchangedInEveryMode) {
+    Rng rng(20240601);
+    const auto modes = every_mode();
+    for (int sample = 0; sample < 24; ++sample) {
+        const std::string text = plain_text(rng);
+        ASSERT_EQ(text.find('('), std::string::npos);
+        ASSERT_EQ(text.find("void"), std::string::npos);
+        for (const auto& mode : modes) {
+            const Outcome r = run_zade(mode, text);
+            ASSERT_EQ(r.status, 0) << "sample " << sample << ", " << join_args(mode);
+            ASSERT_EQ(r.err, "") << "sample " << sample << ", " << join_args(mode);
+            ASSERT_EQ(r.out, text) << "sample " << sample << ", " << join_args(mode);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Realistic old-style sources.
+
+const char* const PARAM_NAMES[] = {"a",   "b",    "n",    "s",     "t",   "p",
+                                   "buf", "len",  "flag", "count", "fp",  "argc",
+                                   "argv", "dst", "src",  "node",  "key", "c"};
+const char* const RETURN_TYPES[] = {"",         "int ",          "static int ",
+                                    "char *",   "long ",         "unsigned long ",
+                                    "static char *", "struct node *", "double ",
+                                    "extern int ", "short "};
+const char* const DECL_TYPES[] = {"int ",      "long ",   "char *",        "char **",
+                                  "unsigned ", "double ", "struct node *", "register int ",
+                                  "short ",    "FILE *",  "unsigned char *"};
+const char* const COMMENTS[] = {"/* the count */", "/* input */", "/* (optional) */",
+                                "// where to", "/* may be 0; see below */",
+                                "/* \x83\x5C\x82\xA0 */"};
+const char* const STATEMENTS[] = {
+    "    x = f(a, b);",
+    "    if (n > 0) {",
+    "        n--;",
+    "    }",
+    "    printf(\"(%d)\\n\", n);",
+    "    c = '(';",
+    "    c = ')';",
+    "    /* (note) */",
+    "    s = \"a { brace\";",
+    "    while (*s != '\\0') s++;",
+    "    return 0;",
+    "    return (n * 2);",
+    "    for (i = 0; i < n; i++) t[i] = s[i];",
+    "    p = (char *) malloc(sizeof (struct node));",
+    "    { int k; k = g(n); }",
+    "",
+};
+
+// A definition already prototyped, or a prototype, which stay as they are.
+std::string ansi_item(Rng& rng, int index) {
+    const std::string name = "an" + std::to_string(index);
+    switch (rng.below(4)) {
+    case 0: return "int " + name + "(int a, char *b)\n{\n    return a;\n}\n";
+    case 1: return "extern int " + name + "(int a,\n             char *b);\n";
+    case 2: return "static void " + name + "(void)\n{\n}\n";
+    default: return "int (*" + name + ")();\n";
+    }
+}
+
+std::string kr_definition(Rng& rng, int index) {
+    std::string text;
+    if (rng.chance(8)) {
+        // A whole definition on one line.
+        const std::string name = "one" + std::to_string(index);
+        return name + "(a) int a; { return a; }\n";
+    }
+    if (rng.chance(30)) text += "/* function " + std::to_string(index) + " */\n";
+    const std::string type = rng.pick(RETURN_TYPES);
+    const std::string name = "fn" + std::to_string(index);
+    if (!type.empty() && rng.chance(40)) {
+        std::string alone = type;
+        while (!alone.empty() && alone.back() == ' ') alone.pop_back();
+        text += alone + "\n" + name;
+    } else {
+        text += type + name;
+    }
+
+    std::vector<std::string> params;
+    const std::size_t count = rng.below(7);
+    while (params.size() < count) {
+        std::string p = rng.pick(PARAM_NAMES);
+        bool seen = false;
+        for (const std::string& q : params) seen = seen || q == p;
+        if (!seen) params.push_back(p);
+    }
+    text += "(";
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (i > 0) text += rng.chance(20) ? ",\n    " : ", ";
+        text += params[i];
+    }
+    text += ")";
+    if (rng.chance(25)) text += std::string("  ") + rng.pick(COMMENTS);
+    text += "\n";
+
+    // Declarations in any order; some names get none, some share a line.
+    std::vector<std::string> pending = params;
+    for (std::size_t i = pending.size(); i > 1; --i) std::swap(pending[i - 1], pending[rng.below(i)]);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (rng.chance(15)) continue;
+        const std::string decl_type = rng.pick(DECL_TYPES);
+        std::string decl;
+        if (pending[i] == "fp" && rng.chance(50)) {
+            decl = "int (*fp)();";
+        } else if (rng.chance(20) && i + 1 < pending.size()) {
+            decl = "char *" + pending[i] + ", *" + pending[i + 1] + ";";
+            ++i;
+        } else if (rng.chance(15)) {
+            decl = "char " + pending[i] + "[];";
+        } else {
+            decl = decl_type + pending[i] + ";";
+        }
+        if (rng.chance(10)) decl.insert(decl.find(' ') + 1, "\t");
+        // A declaration may be split after its type word.
+        if (rng.chance(5)) decl.insert(decl.find(' ') + 1, "\n    ");
+        if (rng.chance(20)) decl += std::string("\t") + rng.pick(COMMENTS);
+        text += decl + "\n";
+        if (rng.chance(10)) text += "\n";
+        if (rng.chance(5)) text += "/* between */\n";
+    }
+    switch (rng.below(8)) {
+    case 0: text += "{   /* body */\n"; break;
+    case 1: text += "{   int i; long g(int k);\n"; break;
+    default: text += "{\n"; break;
+    }
+    const std::size_t body = rng.below(8);
+    int depth = 0;
+    for (std::size_t i = 0; i < body; ++i) {
+        std::string s = rng.pick(STATEMENTS);
+        if (s == "    if (n > 0) {") ++depth;
+        if (s == "    }") {
+            if (depth == 0) continue;
+            --depth;
+        }
+        text += s + "\n";
+    }
+    for (; depth > 0; --depth) text += "    }\n";
+    text += "}\n";
+    return text;
+}
+
+std::string kr_file(Rng& rng) {
+    std::string text = "/* generated module */\n#include <stdio.h>\n";
+    if (rng.chance(50)) text += "#define MAX 10\n";
+    if (rng.chance(50)) text += "#define SQUARE(x) ((x) * (x))\n";
+    if (rng.chance(50)) text += "\nstruct node {\n    int value;\n    struct node *next;\n};\n";
+    if (rng.chance(50)) text += "static int total;\nextern char *strdup();\n";
+    const std::size_t items = 1 + rng.below(12);
+    for (std::size_t i = 0; i < items; ++i) {
+        text += "\n";
+        if (rng.chance(15)) text += "int table[MAX];\n";
+        if (rng.chance(10)) text += "extern long lookup();\n";
+        if (rng.chance(15)) text += ansi_item(rng, static_cast<int>(i)) + "\n";
+        text += kr_definition(rng, static_cast<int>(i));
+    }
+    return text;
+}
+
+TEST(Property, ConvertedSourceConvertsToItself) {
+    Rng rng(1987);
+    for (int sample = 0; sample < 300; ++sample) {
+        const std::string source = kr_file(rng);
+        const Outcome first = run_zade({}, source);
+        ASSERT_EQ(first.status, 0) << source << first.err;
+        ASSERT_EQ(first.err, "") << source;
+        ASSERT_NE(first.out, source) << "nothing was converted:\n" << source;
+        const Outcome second = run_zade({}, first.out);
+        ASSERT_EQ(second.status, 0) << first.out << second.err;
+        ASSERT_EQ(second.out, first.out) << "source:\n" << source;
+        // The listing records the same headers both times.
+        const Outcome listed_once = run_zade({"-e"}, source);
+        const Outcome listed_twice = run_zade({"-e"}, first.out);
+        ASSERT_EQ(listed_twice.out, listed_once.out) << "source:\n" << source;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files and standard streams.
+
+class FileStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zade-prop-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+TEST_F(FileStreams, FileReceivesTheBytesOfStandardOutput) {
+    Rng rng(42);
+    const std::vector<std::vector<std::string>> modes = {
+        {}, {"-e"}, {"-a"}, {"-a", "-x"}, {"-p", "-e"}, {"-a", "-v", "-c"}, {"-j0", "-e"},
+    };
+    const fs::path in = dir / "in.c";
+    const fs::path out = dir / "out.c";
+    const fs::path list = dir / "proto.h";
+    const fs::path messages = dir / "err.txt";
+    for (int sample = 0; sample < 30; ++sample) {
+        std::string source = sample % 3 == 0 ? plain_text(rng) : kr_file(rng);
+        // A line of 5000 characters draws a warning, for the message file.
+        if (sample % 5 == 0) source += std::string(5000, 'x') + "\n";
+        write_file(in, source);
+        for (const auto& mode : modes) {
+            const std::string what = "sample " + std::to_string(sample) + ", " + join_args(mode);
+            std::vector<std::string> to_stdout = mode;
+            to_stdout.push_back(in.string());
+            const Outcome plain = run_zade(to_stdout, "");
+
+            // The output file, and the message file, against the streams.
+            std::vector<std::string> to_files = mode;
+            to_files.insert(to_files.begin(), {"-y", messages.string()});
+            to_files.push_back(in.string());
+            to_files.push_back(out.string());
+            fs::remove(messages);
+            const Outcome named = run_zade(to_files, "stdin is not read");
+            EXPECT_EQ(named.status, plain.status) << what;
+            EXPECT_EQ(named.out, "") << what;
+            EXPECT_EQ(named.err, "") << what;
+            EXPECT_EQ(read_file(out), plain.out) << what;
+            EXPECT_EQ(read_file(messages), plain.err) << what;
+
+            // The listing in a file of its own, against the one appended.
+            bool listed = false;
+            std::vector<std::string> to_list;
+            for (const std::string& a : mode) {
+                if (a == "-e") listed = true;
+                else to_list.push_back(a);
+            }
+            if (!listed) continue;
+            fs::remove(list);
+            to_list.push_back("-o" + list.string());
+            to_list.push_back(in.string());
+            const Outcome apart = run_zade(to_list, "");
+            EXPECT_EQ(apart.status, plain.status) << what;
+            std::string joined = apart.out;
+            if (fs::exists(list)) joined += read_file(list);
+            EXPECT_EQ(joined, plain.out) << what;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// The lexical state the scanner carries across lines: comment depth,
+// strings, escapes (Shift-JIS aware), braces and the header candidate.
+//
+// The rows keep every "(" away from the converters (inside a string or a
+// comment, next to a single quote, or on a directive line), so only the
+// scanner's own rules run. The input stream is empty: a converter called by
+// mistake reads past the end and ends the run, which fails the test.
+#include <cstdio>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "driver/line_source.h"
+#include "scan/scanner.h"
+
+namespace {
+
+// The state after a line; cand_line -1 means no candidate, otherwise the
+// index of the row's line that holds it and cand_at its index there.
+struct After {
+    int comment_depth = 0;
+    int in_string = 0;
+    int escape_pending = 0;
+    int brace_depth = 0;
+    int header_state = 0;
+    int cand_line = -1;
+    std::size_t cand_at = 0;
+};
+
+struct Step {
+    std::string text;
+    After after;
+};
+
+struct Row {
+    std::string name;
+    std::vector<Step> steps;
+    int sjis_source = 1;
+    int in_define = 0;  // the lines belong to a directive
+    int options = 0;
+};
+
+class ScannerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zade::driver::reset_all();
+        in_ = std::tmpfile();
+        out_ = std::tmpfile();
+        err_ = std::tmpfile();
+        ASSERT_NE(in_, nullptr);
+        ASSERT_NE(out_, nullptr);
+        ASSERT_NE(err_, nullptr);
+        zade::driver::in_stream = in_;
+        zade::driver::out_stream = out_;
+        zade::driver::err_stream = err_;
+        zade::driver::start_err = err_;
+    }
+
+    void TearDown() override {
+        zade::driver::reset_all();
+        zade::driver::in_stream = nullptr;
+        zade::driver::out_stream = nullptr;
+        zade::driver::err_stream = nullptr;
+        zade::driver::start_err = nullptr;
+        std::fclose(in_);
+        std::fclose(out_);
+        std::fclose(err_);
+    }
+
+    static std::string describe(const zade::scan::ScanState& s, const std::string& cand) {
+        std::ostringstream o;
+        o << "comment_depth=" << s.comment_depth << " in_string=" << s.in_string
+          << " escape_pending=" << s.escape_pending << " brace_depth=" << s.brace_depth
+          << " header_state=" << s.header_state << " candidate=" << cand;
+        return o.str();
+    }
+
+    static std::string describe(const After& a) {
+        zade::scan::ScanState s;
+        s.comment_depth = a.comment_depth;
+        s.in_string = a.in_string;
+        s.escape_pending = a.escape_pending;
+        s.brace_depth = a.brace_depth;
+        s.header_state = a.header_state;
+        std::string cand = a.cand_line < 0 ? "none"
+                                            : std::to_string(a.cand_line) + ":" +
+                                                  std::to_string(a.cand_at);
+        return describe(s, cand);
+    }
+
+    // Scans the row's lines in turn from a fresh state; checks the state
+    // after each line and that the line is copied unchanged.
+    void run_row(const Row& row) {
+        zade::driver::reset_all();
+        zade::driver::in_stream = in_;
+        zade::driver::options = row.options;
+        zade::driver::sjis_source = row.sjis_source;
+        std::deque<zade::Line> lines;
+        std::uint64_t seq = 0;
+        for (std::size_t i = 0; i < row.steps.size(); ++i) {
+            const Step& step = row.steps[i];
+            lines.emplace_back();
+            zade::Line& line = lines.back();
+            line.text = step.text;
+            line.seq = ++seq;
+            zade::scan::state.in_define = row.in_define;
+            std::string out;
+            zade::scan::scan_line(zade::Pos{&line, 0}, out);
+            EXPECT_EQ(out, step.text) << row.name << ", line " << i;
+
+            std::string cand = "none";
+            const zade::Pos& c = zade::scan::candidate;
+            if (!c.none()) {
+                cand = "?:" + std::to_string(c.at);
+                for (std::size_t k = 0; k < lines.size(); ++k)
+                    if (c.line == &lines[k]) cand = std::to_string(k) + ":" + std::to_string(c.at);
+            }
+            EXPECT_EQ(describe(zade::scan::state, cand), describe(step.after))
+                << row.name << ", after line " << i << " [" << step.text << "]";
+        }
+    }
+
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    std::FILE* err_ = nullptr;
+};
+
+After comment_at(int comment_depth) {
+    After a;
+    a.comment_depth = comment_depth;
+    return a;
+}
+
+After string_at(int in_string) {
+    After a;
+    a.in_string = in_string;
+    return a;
+}
+
+After braces_at(int brace_depth) {
+    After a;
+    a.brace_depth = brace_depth;
+    return a;
+}
+
+TEST_F(ScannerTest, CommentsNestAndEndWhereTheyShould) {
+    const std::vector<Row> rows = {
+        {"nested_block_comments_close_in_turn", {{"/* a /* b */ c */ d", comment_at(0)}}},
+        {"one_level_still_open", {{"/* a /* b */ c", comment_at(1)}}},
+        {"two_levels_open", {{"/* a /* b", comment_at(2)}}},
+        {"comment_spans_lines", {{"a /* open", comment_at(1)}, {" still */ b", comment_at(0)}}},
+        {"line_comment_ends_with_its_line", {{"// x /* y", comment_at(0)}, {"z", comment_at(0)}}},
+        {"line_comment_hides_braces_and_quotes", {{"x; // { \" (", comment_at(0)}}},
+        {"slash_of_close_opens_again", {{"/* x */* y", comment_at(1)}}},
+        {"slash_star_slash_opens_and_closes", {{"/*/ x", comment_at(0)}}},
+        {"double_slash_inside_block_comment", {{"/* // */ x", comment_at(0)}}},
+        {"comment_opener_inside_string", {{"s = \"/*\";", comment_at(0)}}},
+        {"quote_inside_comment", {{"/* it's \"quoted */ x", comment_at(0)}}},
+        {"brace_inside_comment", {{"/* { */", braces_at(0)}}},
+    };
+    for (const Row& row : rows) run_row(row);
+}
+
+TEST_F(ScannerTest, StringsEscapesAndCharacterConstants) {
+    After all_zero;
+    const std::vector<Row> rows = {
+        {"braces_in_string_comment_and_quotes", {{"x = \"a{b\";  /* } */ y = '}';", all_zero}}},
+        {"double_quote_between_single_quotes", {{"c = '\"'; s = \"x(\";", all_zero}}},
+        {"escaped_quote_stays_in_string", {{"s = \"\\\"(\";", all_zero}}},
+        {"escaped_backslashes", {{"a = '\\\\'; b = \"\\\\\";", all_zero}}},
+        {"backslash_outside_string_escapes_quote", {{"x = a \\\" b;", all_zero}}},
+        {"paren_next_to_single_quote", {{"c = '(';", all_zero}}},
+        {"brace_constants", {{"c = '{'; d = '}';", all_zero}}},
+        // Nothing stands before a line's first character, so a quote there
+        // is no character constant even with a single quote after it.
+        {"quote_opening_a_line", {{"\"'s' is a letter\";", all_zero}}},
+        {"string_stays_open_over_lines", {{"s = \"abc", string_at(1)}, {"def\";", string_at(0)}}},
+        // A backslash at the end of a line splices the line: it escapes the
+        // line break, not the first character of the next line.
+        {"backslash_at_line_end_escapes_line_break",
+         {{"s = \"x\\", string_at(1)}, {"\";", string_at(0)}}},
+    };
+    for (const Row& row : rows) run_row(row);
+}
+
+TEST_F(ScannerTest, BracesAreCountedAndNeverClamped) {
+    const std::vector<Row> rows = {
+        {"nested", {{"{ {", braces_at(2)}, {"}", braces_at(1)}}},
+        {"unmatched_close_goes_negative", {{"}", braces_at(-1)}, {"x;", braces_at(-1)}, {"{", braces_at(0)}}},
+    };
+    for (const Row& row : rows) run_row(row);
+}
+
+TEST_F(ScannerTest, DirectiveContinuationLines) {
+    After first;
+    first.brace_depth = 1;
+    const std::vector<Row> rows = {
+        // No converter on the macro's "(", and the blank that begins the next
+        // line is not escaped; the quotes of the second line open and close.
+        {"macro_with_paren_in_continuation",
+         {{"#define M(a) \\", After{}}, {"  \"(\" x", After{}}},
+         1,
+         1},
+        // The "}" that begins a continuation line closes the macro's "{".
+        {"macro_closing_brace_on_continuation",
+         {{"#define CLEAR(p) do { \\", first},
+          {"\tmemset((p), 0, sizeof *(p)); \\", first},
+          {"} while (0)", After{}}},
+         1,
+         1},
+    };
+    for (const Row& row : rows) run_row(row);
+}
+
+TEST_F(ScannerTest, ShiftJisTrailByteEscapesNothing) {
+    // "\x95\\" is the two-byte character for "table", whose second byte is
+    // a backslash; "\x83\\" is the katakana "so".
+    After open_string = string_at(1);
+    After open_comment = comment_at(1);
+    const std::vector<Row> rows = {
+        {"trail_backslash_in_string_sjis", {{"p = \"\x95\\\";  x;", After{}}}, 1},
+        {"trail_backslash_in_string_no_sjis", {{"p = \"\x95\\\";  x;", open_string}}, 0},
+        {"escape_after_trail_byte_sjis", {{"p = \"\x95\\\\\\\";", After{}}}, 1},
+        {"escape_after_trail_byte_no_sjis", {{"p = \"\x95\\\\\\\";", open_string}}, 0},
+        // The byte before the "*" counts as a backslash either way.
+        {"trail_backslash_before_comment_close_sjis", {{"/* \x83\\*/ x", open_comment}}, 1},
+        {"trail_backslash_before_comment_close_no_sjis",
+         {{"/* \x83\\*/ x", open_comment}},
+         0},
+        // An escaped byte does not become the byte before the next one.
+        {"escaped_byte_is_no_lead_byte", {{"p = \"\\\x95\\\";", open_string}}, 1},
+        // The byte before a line's first character is none, also when the
+        // line before ended in a lead byte.
+        {"lead_byte_at_end_of_previous_line",
+         {{"p = \"\x95", open_string}, {"\\\"\";", After{}}},
+         1},
+    };
+    for (const Row& row : rows) run_row(row);
+}
+
+TEST_F(ScannerTest, ShiftJisLeadByteRanges) {
+    // A backslash after a lead byte (0x81-0x9F, 0xE0-0xFC) is a trail byte
+    // and the quote after it closes the string; after any other byte it
+    // escapes the quote.
+    const std::vector<std::pair<unsigned char, bool>> bytes = {
+        {0x7F, false}, {0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
+        {0xDF, false}, {0xE0, true},  {0xFC, true}, {0xFD, false}, {0xFF, false},
+    };
+    for (const auto& [b, lead] : bytes) {
+        std::string text = "s = \"";
+        text += static_cast<char>(b);
+        text += "\\\";";
+        Row row{"lead byte " + std::to_string(b), {{text, string_at(lead ? 0 : 1)}}, 1};
+        run_row(row);
+        Row off{"lead byte " + std::to_string(b) + " without -j", {{text, string_at(1)}}, 0};
+        run_row(off);
+    }
+}
+
+TEST_F(ScannerTest, HeaderCandidateInTheDefaultDirection) {
+    // On a directive line no converter runs, so the candidate that a "{" or
+    // ";" finds can be seen after the line.
+    After after_brace;
+    after_brace.brace_depth = 1;
+    after_brace.header_state = 1;
+    after_brace.cand_line = 0;
+    after_brace.cand_at = 14;  // the "(" of g(
+    After carried = after_brace;
+    carried.cand_line = -1;     // none at the start of every line
+    After after_semicolon;
+    after_semicolon.header_state = 1;
+    after_semicolon.cand_line = 0;
+    after_semicolon.cand_at = 12;
+    const std::vector<Row> rows = {
+        {"brace_then_header", {{"{ extern int g(int a)", after_brace}, {"x", carried}}, 1, 1},
+        {"semicolon_then_header", {{"x = 1; int f(a)", after_semicolon}}, 1, 1},
+        // Without -a the start of a line is not examined.
+        {"line_start_not_examined", {{"int f(a)", After{}}}, 1, 1},
+        {"semicolon_then_no_header", {{"{ int f(a); x = 2;", braces_at(1)}}, 1, 1},
+        // Text inside a comment or a string is never a header.
+        {"semicolon_in_comment", {{"/* done; int f(a) */", After{}}}, 1, 0},
+        {"semicolon_in_string", {{"s = \"; int f(a)\"", After{}}}, 1, 0},
+    };
+    for (const Row& row : rows) run_row(row);
+}
+
+TEST_F(ScannerTest, HeaderStateWithToKr) {
+    // The fragment of a body, line by line; the directive flag keeps the
+    // converters out so that only the candidate logic runs.
+    auto at = [](int header_state, int brace_depth, int cand_line, std::size_t cand_at) {
+        After a;
+        a.header_state = header_state;
+        a.brace_depth = brace_depth;
+        a.cand_line = cand_line;
+        a.cand_at = cand_at;
+        return a;
+    };
+    Row fragment{"body_fragment",
+                 {
+                     {"int f(int a)", at(1, 0, 0, 5)},
+                     {"{", at(0, 1, -1, 0)},
+                     {"    x = g(a,", at(2, 1, 2, 0)},
+                     {"          b);", at(0, 1, -1, 0)},
+                     {"    /* note */", at(0, 1, -1, 0)},
+                     {"    int h(int c);", at(0, 1, -1, 0)},
+                     {"    h(1);", at(0, 1, -1, 0)},
+                     {"}", at(2, 0, 7, 0)},
+                 },
+                 1,
+                 1,
+                 zade::OPT_TO_KR};
+    run_row(fragment);
+
+    Row header_kept{"header_carried_over_lines",
+                    {
+                        {"static int f(int a,", at(1, 0, 0, 12)},
+                        {"             char *b)", at(1, 0, 1, 0)},
+                    },
+                    1,
+                    1,
+                    zade::OPT_TO_KR};
+    run_row(header_kept);
+
+    // A line that begins inside a comment is not asked whether it looks
+    // like a header; its code still counts.
+    Row in_comment{"line_begins_in_comment",
+                   {
+                       {"/* start", at(0, 0, -1, 0)},
+                       {"   int f(int a) */", at(2, 0, 1, 0)},
+                   },
+                   1,
+                   0,
+                   zade::OPT_TO_KR};
+    in_comment.steps[0].after.comment_depth = 1;
+    run_row(in_comment);
+}
+
+}  // namespace

@@ -41,6 +41,8 @@ Pos copy_param_list(std::string& dst, Pos src) {
     while (depth > 0) {
         if (s.at_end()) {
             s = start_of(driver::next_line());
+            // Joining a conditional into one line would break it.
+            if (s.c(skip_blanks(s.line->text)) == '#') return Pos{};
             continue;
         }
         const char c = s.c();

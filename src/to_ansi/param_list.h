@@ -12,7 +12,8 @@ namespace zade {
 // Captures the list from src (just after its "(") to the matching ")",
 // joining lines and rewriting line comments as block comments. dst gets the
 // list without that ")"; returns the position after it. The lines read
-// leave the queue.
+// leave the queue. A list that would run into a directive line is no list:
+// then none is returned and the lines read stay queued.
 Pos copy_param_list(std::string& dst, Pos src);
 
 // Lifts a comment at text (after blanks) into the pending comments, with the

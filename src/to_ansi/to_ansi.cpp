@@ -172,6 +172,7 @@ int convert_to_ansi(std::string& out, Pos paren) {
     static std::string list;
     bool may_be_header = name_before_paren(out);
     Pos end = copy_param_list(list, skip_line_blanks(paren.plus(1)));
+    if (end.none()) return 0;
     if (may_be_header && holds_arguments(list)) may_be_header = false;
     list += ')';
     normalise_blanks(list);

@@ -73,6 +73,7 @@ Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
     driver::begin_lookahead();
     static std::string list;
     Pos end = copy_param_list(list, paren.plus(1));
+    if (end.none()) return paren.plus(1);
     if (!(driver::options & OPT_XC)) return closing_paren(end);
     list += ',';
     out_line += strip_param_names(list);
@@ -86,6 +87,7 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
     driver::begin_lookahead();
     static std::string list;
     Pos end = copy_param_list(list, s);
+    if (end.none()) return paren.plus(1);
     list += ',';
     replace_char(list, '\t', ' ', 0);
     collapse_blanks(list);

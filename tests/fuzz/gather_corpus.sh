@@ -46,13 +46,8 @@ case_bytes() {
 
 count=0
 add_seed() { # option-bytes file
-    local tmp
-    tmp=$(mktemp "$dest/.seed.XXXXXX")
-    { printf "$1"; cat "$2"; } > "$tmp"
-    local sum
-    sum=$(sha1sum "$tmp" | cut -c1-40)
-    mv -f "$tmp" "$dest/$sum"
     count=$((count + 1))
+    { printf "$1"; cat "$2"; } > "$dest/seed-$count"
 }
 
 texts=()

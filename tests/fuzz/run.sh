@@ -6,6 +6,8 @@
 #                  directory): build/, seeds/, corpus/ (kept between runs, so
 #                  a later run resumes from what an earlier one found),
 #                  artifacts/ (crash-*, leak-*, timeout-*, oom-*), logs/.
+#   ZADE_FUZZ_MAX_LEN  longest input (default 20000; the comment buffer's
+#                  limit needs inputs of more than 65536 bytes)
 #   ZADE_FUZZ_KEEP_GOING=1  with several workers, go on after a finding
 #                  (each is still saved under artifacts/) until the time is up.
 # Exits non-zero when the fuzzer reports a finding.
@@ -21,7 +23,7 @@ bin=$("$here/build.sh" "$work/build" | tail -1)
 rm -rf "$work/seeds" && mkdir -p "$work/seeds"
 "$here/gather_corpus.sh" "$work/seeds"
 
-fuzz_flags=(-max_len=20000 -timeout=10 -rss_limit_mb=4096
+fuzz_flags=(-max_len="${ZADE_FUZZ_MAX_LEN:-20000}" -timeout=10 -rss_limit_mb=4096
             -max_total_time="$seconds" -print_final_stats=1
             -artifact_prefix="$work/artifacts/" -dict="$here/zade.dict")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -49,12 +51,14 @@ done
 if [ "$status" != 0 ] || [ "$after" -gt "$before" ]; then
     echo "fuzzing found a problem (status $status); artifacts:" >&2
     find "$work/artifacts" -type f -newer "$work/seeds" -print >&2
-    for log in "$work"/logs/fuzz-*.log; do
-        if grep -q -E 'ERROR|==ABORT|deadly signal|Test unit written' "$log"; then
-            echo "--- $log" >&2
-            grep -E -A30 'ERROR|deadly signal' "$log" | head -60 >&2
-        fi
-    done
+    # Replaying the first new finding shows its report.
+    first=$(find "$work/artifacts" -type f -newer "$work/seeds" | head -1)
+    if [ -n "$first" ]; then
+        echo "--- replay of $first:" >&2
+        "$bin" -timeout=10 -rss_limit_mb=4096 "$first" 2>&1 | grep -v '^INFO:' | head -60 >&2
+    else
+        tail -40 "$work"/logs/fuzz-*.log >&2
+    fi
     exit 1
 fi
 echo "no findings in $seconds s"

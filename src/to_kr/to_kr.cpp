@@ -240,7 +240,7 @@ std::string& strip_param_names(std::string_view list) {
     std::size_t p = skip_const_word(list);
     std::size_t next = copy_until(entry, list.substr(p), ",");
     if (entry.empty()) {
-        param_text = ")";
+        param_text.push_back(')');
         return param_text;
     }
     while (next != npos) {
@@ -264,7 +264,7 @@ std::string& strip_param_names(std::string_view list) {
         p += skip_const_word(list.substr(p));
         next = copy_until(entry, list.substr(p), ",");
     }
-    if (param_text.empty()) param_text = ",";
+    if (param_text.empty()) param_text.push_back(',');
     param_text.back() = ')';
     return param_text;
 }

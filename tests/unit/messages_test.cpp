@@ -41,7 +41,7 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
 }
 
 TEST(Messages, FullWidthCharactersAreTwoBytes) {
-    // "１" of message 6 and "ＸＣ" of the usage text are full-width.
+    // The digit one of message 6 and the XC of the usage text are full-width.
     EXPECT_NE(std::strstr(zade::MESSAGES[6].sjis, "\x82P"), nullptr);
     EXPECT_NE(std::strstr(zade::USAGE_LINES[10].sjis, "\x82w\x82\x62"), nullptr);
 }

@@ -1,7 +1,6 @@
 #include "cond/symbols.h"
 
 #include <deque>
-#include <limits>
 #include <new>
 
 #include "cond/cond.h"
@@ -25,21 +24,11 @@ bool is_space(char c) {
 std::int32_t read_value(std::string_view text) {
     std::size_t p = 0;
     while (p < text.size() && is_space(text[p])) ++p;
-    std::int64_t sign = 1;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-        if (text[p] == '-') sign = -1;
-        ++p;
-    }
-    constexpr std::int64_t cap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t v = 0;
-    while (p < text.size() && is_digit(text[p])) {
-        v = v * 10 + (text[p] - '0');
-        if (v > cap) v = cap;
-        ++p;
-    }
-    std::int64_t r = sign * v;
-    if (r > std::numeric_limits<std::int32_t>::max()) r = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(r);
+    const bool negative = p < text.size() && text[p] == '-';
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    std::int32_t value = 0;
+    read_digits(text, p, negative, value);
+    return value;
 }
 
 std::string_view name_at(std::string_view text) {

@@ -62,8 +62,10 @@ std::FILE* reopen_or_die(const std::string& name, const char* mode, std::FILE*& 
     if (&which == &in_stream) owner = &opened_in;
     else if (&which == &out_stream) owner = &opened_out;
     else if (&which == &err_stream) owner = &opened_err;
-    if (owner != nullptr) close_opened(*owner);
-    if (owner != nullptr) *owner = f;
+    if (owner != nullptr) {
+        close_opened(*owner);
+        *owner = f;
+    }
     which = f;
     return f;
 }
@@ -196,17 +198,9 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 void open_streams() {
-    if (error_named) {
-        std::FILE* f = error_name.empty() ? nullptr : std::fopen(error_name.c_str(), "a");
-        if (f == nullptr) {
-            // The message file is the one place messages go; say it where
-            // the caller will see it.
-            err_stream = start_err;
-            fatal(MSG_OPEN_FAILED, error_name);
-        }
-        opened_err = f;
-        err_stream = f;
-    }
+    // Until the message file is open, a failure to open it is reported on
+    // the standard error stream as it was at start.
+    if (error_named) reopen_or_die(error_name, "a", err_stream);
     if (input_named) {
         std::error_code ec;
         if (std::filesystem::is_directory(input_name, ec)) fatal(MSG_OPEN_FAILED, input_name);
@@ -220,10 +214,6 @@ void open_streams() {
         reopen_or_die(output_name, "w", out_stream);
     }
 }
-
-}  // namespace
-
-namespace {
 
 std::string current_out_name;  // name of the file out_stream writes, empty for stdout
 
@@ -267,14 +257,10 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     } catch (const RunEnded& e) {
         status = e.status;
     }
-    // Whatever was written stays; a write error discovered now still fails.
-    if (std::fflush(out_stream) != 0 || std::ferror(out_stream)) {
-        if (status == 0) {
-            report(MSG_OPEN_FAILED, current_out_name);
-            status = 1;
-        }
-    }
-    if (err_stream != nullptr) std::fflush(err_stream);
+    // Whatever was written stays: a fatal end flushes as a normal one
+    // (a normal end has checked its writes already).
+    std::fflush(out_stream);
+    std::fflush(err_stream);
     close_opened(opened_in);
     close_opened(opened_out);
     close_opened(opened_err);

@@ -86,6 +86,33 @@ int has_return_type(std::string_view header) {
     return 0;
 }
 
+char char_before_paren(std::string_view out) {
+    std::size_t i = out.empty() ? 0 : out.size() - 1;
+    while (i > 0 && is_blank(out[i - 1])) --i;
+    return i > 0 ? out[i - 1] : '\0';
+}
+
+int has_argument_entry(std::string_view text) {
+    int depth = 0;
+    bool entry_start = true;
+    for (char c : text) {
+        if (entry_start) {
+            if (is_blank(c)) continue;
+            if (c == '(' || c == '"' || c == '\'' || is_digit(c)) return 1;
+            entry_start = false;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0) break;
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            entry_start = true;
+        }
+    }
+    return 0;
+}
+
 int is_type_line(std::string& line) {
     strip_comments(line);
     if (find_any(line, ";}#/") != 0) return 0;

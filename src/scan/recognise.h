@@ -18,6 +18,15 @@ int has_code(std::string_view line);
 // something other than "(".
 int has_return_type(std::string_view header);
 
+// The last character before the final "(" of out (the output line built so
+// far), blanks skipped; NUL when there is none.
+char char_before_paren(std::string_view out);
+
+// 1 when an entry of the list at text (up to its closing ")" or the end of
+// text) begins with "(", a quote or a digit: the list holds arguments, as
+// in "__attribute__((unused))" or "ATTR(1, 2)"; no parameter begins so.
+int has_argument_entry(std::string_view text);
+
 // Strips the comments of line in place; 1 when no ";}#/" is left and some
 // non-blank character is.
 int is_type_line(std::string& line);

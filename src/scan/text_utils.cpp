@@ -113,13 +113,8 @@ std::size_t keep_chars(std::string& dst, std::string_view src, std::string_view 
     return dst.size();
 }
 
-std::size_t read_decimal(std::string_view text, std::int32_t& value) {
-    std::size_t p = skip_blanks(text);
-    std::int64_t sign = 1;
-    if (p < text.size() && text[p] == '-') {
-        sign = -1;
-        ++p;
-    }
+std::size_t read_digits(std::string_view text, std::size_t p, bool negative,
+                        std::int32_t& value) {
     // Accumulate past 32 bits without overflow, then saturate.
     constexpr std::int64_t cap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t v = 0;
@@ -128,11 +123,16 @@ std::size_t read_decimal(std::string_view text, std::int32_t& value) {
         if (v > cap) v = cap;
         ++p;
     }
-    std::int64_t r = sign * v;
-    if (r > std::numeric_limits<std::int32_t>::max()) r = std::numeric_limits<std::int32_t>::max();
-    if (r < std::numeric_limits<std::int32_t>::min()) r = std::numeric_limits<std::int32_t>::min();
-    value = static_cast<std::int32_t>(r);
+    if (negative) v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max()) v = std::numeric_limits<std::int32_t>::max();
+    value = static_cast<std::int32_t>(v);
     return p;
+}
+
+std::size_t read_decimal(std::string_view text, std::int32_t& value) {
+    std::size_t p = skip_blanks(text);
+    const bool negative = p < text.size() && text[p] == '-';
+    return read_digits(text, negative ? p + 1 : p, negative, value);
 }
 
 void strip_comments(std::string& text) {

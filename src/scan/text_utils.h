@@ -54,6 +54,11 @@ std::size_t find_any(std::string_view text, std::string_view set);
 // Writes into dst only the members of set, in order; returns their number.
 std::size_t keep_chars(std::string& dst, std::string_view src, std::string_view set);
 
+// Reads the decimal digits of text from index p, negated when `negative`,
+// into value (saturating at the 32-bit bounds); returns the index after them.
+std::size_t read_digits(std::string_view text, std::size_t p, bool negative,
+                        std::int32_t& value);
+
 // Reads an optionally negative decimal after blanks into value (saturating
 // at the 32-bit bounds); returns the index after the last character read.
 std::size_t read_decimal(std::string_view text, std::int32_t& value);

@@ -7,13 +7,6 @@ namespace zade {
 
 namespace {
 
-Pos start_of(Line& line) { return Pos{&line, 0}; }
-
-Pos skip_line_blanks(Pos p) {
-    while (is_blank(p.c())) p = p.plus(1);
-    return p;
-}
-
 void append_char(char c) { append_comment(std::string_view(&c, 1)); }
 
 bool is_visible(char c) {

@@ -6,8 +6,18 @@
 #include <string_view>
 
 #include "driver/line_source.h"
+#include "scan/text_utils.h"
 
 namespace zade {
+
+// The first character of a line.
+inline Pos start_of(Line& line) { return Pos{&line, 0}; }
+
+// The first character at or after p that is not a blank, on p's line.
+inline Pos skip_line_blanks(Pos p) {
+    while (is_blank(p.c())) p = p.plus(1);
+    return p;
+}
 
 // Captures the list from src (just after its "(") to the matching ")",
 // joining lines and rewriting line comments as block comments. dst gets the

@@ -24,13 +24,6 @@ void reset() {
 
 namespace {
 
-Pos start_of(Line& line) { return Pos{&line, 0}; }
-
-Pos skip_line_blanks(Pos p) {
-    while (is_blank(p.c())) p = p.plus(1);
-    return p;
-}
-
 // Stores an entry; the 64th ends the run.
 void store(std::array<std::string, MAX_PARAMS>& table, int& count, std::string_view text) {
     if (count + 1 >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
@@ -43,14 +36,6 @@ void normalise_blanks(std::string& text) {
     collapse_blanks(text);
 }
 
-// A function name ends right before the "(" (blanks aside), so a cast or a
-// parenthesised expression is never taken for a header.
-bool name_before_paren(const std::string& out) {
-    std::size_t i = out.size() - 1;  // out ends with the "("
-    while (i > 0 && is_blank(out[i - 1])) --i;
-    return i > 0 && is_ident_char(out[i - 1]);
-}
-
 // A declaration that begins with a name directly followed by "(" is a call
 // or the next function's header, never a parameter declaration.
 bool begins_with_call(std::string_view decl) {
@@ -60,24 +45,6 @@ bool begins_with_call(std::string_view decl) {
     for (std::size_t i = p; i < paren; ++i)
         if (!is_ident_char(decl[i])) return false;
     return true;
-}
-
-// A list item that begins with "(", a quote or a digit is an argument, as in
-// "__attribute__((unused))"; no parameter begins so.
-bool holds_arguments(std::string_view list) {
-    int depth = 0;
-    bool item_start = true;
-    for (char c : list) {
-        if (item_start) {
-            if (is_blank(c)) continue;
-            if (c == '(' || c == '"' || c == '\'' || is_digit(c)) return true;
-            item_start = false;
-        }
-        if (c == '(') ++depth;
-        else if (c == ')') --depth;
-        else if (c == ',' && depth == 0) item_start = true;
-    }
-    return false;
 }
 
 // An initialiser is never part of an old-style parameter declaration.
@@ -170,10 +137,12 @@ Pos gather_kr_decls(Pos text) {
 int convert_to_ansi(std::string& out, Pos paren) {
     driver::begin_lookahead();
     static std::string list;
-    bool may_be_header = name_before_paren(out);
+    // A function name ends right before the "(" (blanks aside), so a cast
+    // or a parenthesised expression is never taken for a header.
+    bool may_be_header = is_ident_char(char_before_paren(out));
     Pos end = copy_param_list(list, skip_line_blanks(paren.plus(1)));
     if (end.none()) return 0;
-    if (may_be_header && holds_arguments(list)) may_be_header = false;
+    if (may_be_header && has_argument_entry(list) == 1) may_be_header = false;
     list += ')';
     normalise_blanks(list);
     const int names_only = split_names(list);

@@ -1,6 +1,7 @@
 #include "to_kr/to_kr.h"
 
 #include "driver/driver.h"
+#include "scan/recognise.h"
 #include "scan/scanner.h"
 #include "scan/text_utils.h"
 #include "to_ansi/param_list.h"
@@ -14,50 +15,19 @@ namespace {
 
 bool keeps_void() { return (driver::options & (OPT_XC | OPT_KEEP_VOID)) != 0; }
 
-Pos skip_line_blanks(Pos p) {
-    while (is_blank(p.c())) p = p.plus(1);
-    return p;
-}
-
-bool starts_with(std::string_view text, std::string_view word) {
-    return text.substr(0, word.size()) == word;
-}
-
 // Only a name or a ")" (as in "(*fp)(int)") stands right before a list.
 bool list_may_follow(const std::string& out) {
-    std::size_t i = out.size() - 1;  // out ends with the "("
-    while (i > 0 && is_blank(out[i - 1])) --i;
-    if (i == 0) return false;
-    char c = out[i - 1];
+    char c = char_before_paren(out);
     return is_ident_char(c) || c == ')';
 }
 
-// Arguments of a macro or a call: an entry that begins with "(", a string,
-// a character constant or a number, or an initialiser before the "(". A
-// parameter declaration begins with its type.
+// Arguments of a macro or a call: an entry on the rest of the line that
+// begins as no parameter declaration can, or an initialiser before the "(".
 bool holds_arguments(const std::string& out, Pos paren) {
     std::size_t semi = out.rfind(';');
     std::size_t from = semi == std::string::npos ? 0 : semi + 1;
     if (out.find('=', from) != std::string::npos) return true;
-    std::string_view rest = paren.rest().substr(1);
-    int depth = 0;
-    bool entry_start = true;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        char c = rest[i];
-        if (entry_start) {
-            if (is_blank(c)) continue;
-            if (c == '(' || c == '"' || c == '\'' || is_digit(c)) return true;
-            entry_start = false;
-        }
-        if (c == '(') ++depth;
-        else if (c == ')') {
-            if (depth == 0) break;
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            entry_start = true;
-        }
-    }
-    return false;
+    return has_argument_entry(paren.rest().substr(1)) == 1;
 }
 
 // The position of the list's ")": the one right before the list end.
@@ -146,7 +116,7 @@ Pos convert_to_kr(std::string& out_line, Pos paren, Pos candidate) {
 std::size_t skip_const_word(std::string_view text) {
     std::size_t p = skip_blanks(text);
     const std::string& word = driver::const_word;
-    if (!word.empty() && starts_with(text.substr(p), word) &&
+    if (!word.empty() && text.substr(p).starts_with(word) &&
         !is_ident_char(p + word.size() < text.size() ? text[p + word.size()] : '\0')) {
         p += word.size();
         while (p < text.size() && is_blank(text[p])) ++p;
@@ -178,7 +148,7 @@ std::string& build_kr_header(std::string_view list) {
             trim_right(stored);
             fix_kr_decl(stored);
             if (++driver::out_decl_count >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
-        } else if (!starts_with(decl, "...")) {
+        } else if (!decl.starts_with("...")) {
             param_text += decl;
             std::string& stored = driver::out_decls[static_cast<std::size_t>(driver::out_decl_count)];
             trim_right(entry);
@@ -217,7 +187,7 @@ void empty_inner_list(std::string& decl) {
 
 void fix_kr_decl(std::string& decl) {
     if (keeps_void()) return;
-    if (starts_with(decl, "void")) {
+    if (decl.starts_with("void")) {
         std::size_t k = 4;
         while (k < decl.size() && is_blank(decl[k])) ++k;
         char c = k < decl.size() ? decl[k] : '\0';
@@ -280,7 +250,7 @@ int is_group_before_list(Pos paren) {
 
 int replace_void_word(Pos text, std::string& out_line, int at_line_start) {
     if (keeps_void()) return 0;
-    if (!starts_with(text.rest(), "void")) return 0;
+    if (!text.rest().starts_with("void")) return 0;
     if (at_line_start == 0 && !is_blank(text.before())) return 0;
     if (!is_blank(text.c(4))) return 0;
     std::size_t k = 4;

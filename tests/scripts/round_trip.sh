@@ -15,68 +15,19 @@ set -u
 zade=$1
 fixtures=$2/fixtures/realistic
 
-for tool in gcc objdump; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool not found"
-        exit 0
-    fi
-done
-
-shopt -s nullglob
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-
-failed() {
-    echo "FAIL: $*"
-    fail=1
-}
-
-# run_zade <log> <zade arguments...>: the conversion must end normally and
-# say nothing.
-run_zade() {
-    local log=$1 status
-    shift
-    "$zade" "$@" 2> "$log"
-    status=$?
-    if [ "$status" -ne 0 ]; then
-        failed "zade $* ended with status $status"
-        iconv -f CP932 -t UTF-8 "$log" 2> /dev/null || cat "$log"
-        return 1
-    fi
-    if [ -s "$log" ]; then
-        failed "zade $* wrote messages"
-        iconv -f CP932 -t UTF-8 "$log" 2> /dev/null || cat "$log"
-        return 1
-    fi
-}
-
-# compile <dir> <file>: compiles dir/file into dir/<name>.o from inside dir,
-# so that two copies of a file compile to comparable objects.
-compile() {
-    local dir=$1 file=$2
-    if ! (cd "$dir" && LC_ALL=C gcc -std=gnu89 -c "$file" -o "${file%.c}.o" 2> "$file.log"); then
-        failed "gcc -std=gnu89 rejects $(basename "$dir")/$file:"
-        grep -A3 'error:' "$dir/$file.log" | head -40
-        return 1
-    fi
-}
-
-# code_of <object>: machine code, relocations and section contents.
-code_of() {
-    objdump -d -r -s "$1" | tail -n +3
-}
+# shellcheck source=lib/common.bash
+source "$(dirname "$0")/lib/common.bash"
 
 for src in "$fixtures"/kr_*.c "$fixtures"/params_*.c; do
     name=$(basename "$src")
     dir=$work/${name%.c}
     mkdir -p "$dir/orig" "$dir/back"
     cp "$src" "$dir/orig/$name"
-    compile "$dir/orig" "$name" || continue
+    compile "$dir/orig" "$name" -std=gnu89 || continue
 
     run_zade "$dir/ansi.err" "$src" "$dir/ansi.c" || continue
     run_zade "$dir/back.err" -a -v -c "$dir/ansi.c" "$dir/back/$name" || continue
-    if compile "$dir/back" "$name"; then
+    if compile "$dir/back" "$name" -std=gnu89; then
         if ! cmp -s <(code_of "$dir/orig/${name%.c}.o") \
             <(code_of "$dir/back/${name%.c}.o"); then
             failed "$name: round trip compiles to other code"
@@ -114,8 +65,8 @@ for src in "$fixtures"/kr_*.c "$fixtures"/params_*.c; do
         cat "$dir/back/$name"
         echo '#include "proto.h"'
     } > "$dir/end/$name"
-    compile "$dir/top" "$name"
-    compile "$dir/end" "$name"
+    compile "$dir/top" "$name" -std=gnu89
+    compile "$dir/end" "$name" -std=gnu89
 done
 
 exit $fail

@@ -35,13 +35,17 @@ void close_opened(std::FILE*& f) {
 
 }  // namespace
 
+const char* text_of(const SjisText& t) { return t.form((options & OPT_UTF8) != 0); }
+
 void report(int code, std::string_view text) {
+    // What was converted so far goes out before the message about it.
+    flush_out();
     std::FILE* err = err_stream;
     if (code == MSG_OPEN_FAILED) {
         std::string name(text);
-        std::fprintf(err, MESSAGES[0].sjis, name.c_str());
+        std::fprintf(err, text_of(MESSAGES[0]), name.c_str());
     } else if (code > 0 && code < MESSAGE_COUNT) {
-        std::fprintf(err, MESSAGES[code].sjis, input_name.c_str(), line_number);
+        std::fprintf(err, text_of(MESSAGES[code]), input_name.c_str(), line_number);
     } else {
         std::fputs(UNKNOWN_ERROR, err);
     }
@@ -70,10 +74,13 @@ std::FILE* reopen_or_die(const std::string& name, const char* mode, std::FILE*& 
     return f;
 }
 
-void print_usage() {
-    for (const SjisText& line : USAGE_LINES) std::fputs(line.sjis, start_err);
-    std::fflush(start_err);
+void write_usage(std::FILE* to, int line_count) {
+    for (int i = 0; i < line_count && i < USAGE_LINE_COUNT; ++i)
+        std::fputs(text_of(USAGE_LINES[i]), to);
+    std::fflush(to);
 }
+
+void print_usage() { write_usage(start_err, USAGE_LINE_COUNT); }
 
 namespace {
 
@@ -108,6 +115,16 @@ void name_listing(const std::string& rest) {
 }  // namespace
 
 void examine_argument(const std::string& arg) {
+    // The two long options that every Unix tool answers. They end the run at
+    // once, as -h does, but write to standard output, which no argument can
+    // have redirected yet. Any other argument beginning with "--" is still a
+    // group of letters.
+    if (arg == "--help" || arg == "--version") {
+        write_usage(out_stream, arg == "--help" ? USAGE_LINE_COUNT : VERSION_LINE_COUNT);
+        // Asked-for output that cannot be written is a failure.
+        if (std::ferror(out_stream)) fatal(MSG_OPEN_FAILED, std::string());
+        end_run(0);
+    }
     if (arg.empty() || arg[0] != '-') {
         take_plain_argument(arg);
         return;
@@ -146,6 +163,7 @@ void examine_argument(const std::string& arg) {
             only_nonstatic = 1;
             name_listing(rest);
             return;
+        case 'U': options |= OPT_UTF8; break;
         case 'V': options |= OPT_KEEP_VOID; break;
         case 'X':
             options |= OPT_XC;
@@ -218,6 +236,7 @@ void open_streams() {
 std::string current_out_name;  // name of the file out_stream writes, empty for stdout
 
 void flush_or_die() {
+    flush_out();
     if (std::fflush(out_stream) != 0 || std::ferror(out_stream)) {
         fatal(MSG_OPEN_FAILED, current_out_name);
     }
@@ -259,6 +278,7 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     }
     // Whatever was written stays: a fatal end flushes as a normal one
     // (a normal end has checked its writes already).
+    flush_out();
     std::fflush(out_stream);
     std::fflush(err_stream);
     close_opened(opened_in);

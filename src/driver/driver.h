@@ -9,6 +9,8 @@
 
 namespace zade {
 
+struct SjisText;
+
 // Option bits of driver::options.
 inline constexpr int OPT_TO_KR = 0x01;        // -a: prototyped to old style
 inline constexpr int OPT_XC = 0x02;           // -x: prototypes for XC Ver1.0
@@ -16,6 +18,7 @@ inline constexpr int OPT_KEEP_VOID = 0x04;    // -v: leave the word void
 inline constexpr int OPT_LIST_PROTOS = 0x20;  // -e, -o, -q: write the listing
 inline constexpr int OPT_PROTO_FILE = 0x40;   // -o, -q: listing to list_name
 inline constexpr int OPT_PREPROCESS = 0x80;   // -p: follow conditionals
+inline constexpr int OPT_UTF8 = 0x100;        // -u: own texts in UTF-8
 
 // Message codes; their texts live in driver.cpp.
 enum MsgCode : int {
@@ -69,7 +72,14 @@ void report(int code, std::string_view text = {});
 // Reports message 0 and ends the run when the file cannot be opened.
 std::FILE* reopen_or_die(const std::string& name, const char* mode, std::FILE*& which);
 
-// Writes the fifteen lines of the usage text to start_err.
+// The form of one of the program's own texts that this run writes:
+// UTF-8 once -u has been read, Shift-JIS otherwise.
+const char* text_of(const SjisText& t);
+
+// Writes the first `line_count` lines of the usage text to `to`.
+void write_usage(std::FILE* to, int line_count);
+
+// Writes the whole usage text to start_err.
 void print_usage();
 
 // Examines one argument (option group or plain argument).

@@ -1,6 +1,8 @@
 #include "driver/line_source.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "cond/cond.h"
 #include "driver/driver.h"
@@ -23,25 +25,47 @@ struct Reader {
 };
 Reader reader;
 
-// The next byte of the input, or -1 at its end. A read error is reported
-// as the input that cannot be read.
-int next_byte() {
+// Output collects here and goes to out_stream a block at a time.
+constexpr std::size_t OUT_BLOCK = 1 << 16;
+std::string out_buffer;
+
+// Makes sure the block holds unread bytes; false at the end of the input.
+// The output is flushed before the program may wait for more input. A
+// read error is reported as the input that cannot be read.
+bool fill_block() {
     if (reader.file != in_stream) {
         reader.file = in_stream;
         reader.pos = reader.len = 0;
         reader.eof = false;
     }
-    if (reader.pos == reader.len) {
-        if (reader.eof) return -1;
-        reader.len = std::fread(reader.buf, 1, sizeof reader.buf, in_stream);
-        reader.pos = 0;
-        if (reader.len == 0) {
-            if (std::ferror(in_stream)) fatal(MSG_OPEN_FAILED, input_name);
-            reader.eof = true;
-            return -1;
-        }
+    if (reader.pos < reader.len) return true;
+    if (reader.eof) return false;
+    flush_out();
+    reader.len = std::fread(reader.buf, 1, sizeof reader.buf, in_stream);
+    reader.pos = 0;
+    if (reader.len == 0) {
+        if (std::ferror(in_stream)) fatal(MSG_OPEN_FAILED, input_name);
+        reader.eof = true;
+        return false;
     }
-    return static_cast<unsigned char>(reader.buf[reader.pos++]);
+    return true;
+}
+
+// Appends n bytes to text without their carriage returns; returns the
+// number of bytes appended.
+std::size_t append_without_cr(std::string& text, const char* from, std::size_t n) {
+    std::size_t added = 0;
+    while (n > 0) {
+        const void* cr = std::memchr(from, '\r', n);
+        const std::size_t run =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : n;
+        text.append(from, run);
+        added += run;
+        if (cr == nullptr) break;
+        from += run + 1;
+        n -= run + 1;
+    }
+    return added;
 }
 
 int physical(int logical) { return (queue_head + logical) % QUEUE_SLOTS; }
@@ -55,19 +79,27 @@ bool read_line(Line& buffer) {
     text.clear();
     // At most LINE_SIZE - 1 characters, the newline included, as a line
     // buffer of LINE_SIZE bytes holds. Carriage returns are dropped before
-    // they are counted, so CRLF sources read as LF sources.
+    // they are counted, so CRLF sources read as LF sources. The bytes are
+    // taken from the block a run at a time.
     std::size_t count = 0;
     bool newline = false;
     while (count < LINE_SIZE - 1) {
-        int b = next_byte();
-        if (b < 0) break;
-        if (b == '\r') continue;
-        ++count;
-        if (b == '\n') {
+        if (!fill_block()) break;
+        const char* start = reader.buf + reader.pos;
+        // Raw bytes that may still belong to this line: without carriage
+        // returns they cannot exceed the room left.
+        const std::size_t window = std::min(reader.len - reader.pos, LINE_SIZE - 1 - count);
+        const void* nl = std::memchr(start, '\n', window);
+        const std::size_t take =
+            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : window;
+        count += append_without_cr(text, start, take);
+        reader.pos += take;
+        if (nl != nullptr) {
+            ++reader.pos;
+            ++count;
             newline = true;
             break;
         }
-        text.push_back(static_cast<char>(b));
     }
     if (count == 0) return false;
     ++line_number;
@@ -117,8 +149,14 @@ int ends_with_backslash(std::string_view text) {
     return !text.empty() && text.back() == '\\' ? 1 : 0;
 }
 
+void flush_out() {
+    if (!out_buffer.empty()) std::fwrite(out_buffer.data(), 1, out_buffer.size(), out_stream);
+    out_buffer.clear();
+}
+
 void write_out(std::string_view text) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out_stream);
+    out_buffer.append(text);
+    if (out_buffer.size() >= OUT_BLOCK) flush_out();
 }
 
 void reset_line_source() {
@@ -146,6 +184,8 @@ void reset_line_source() {
     reader.file = nullptr;
     reader.pos = reader.len = 0;
     reader.eof = false;
+    out_buffer.clear();
+    out_buffer.reserve(OUT_BLOCK + LINE_SIZE);
 }
 
 int dispatch_line(Line& in, std::string& out) {
@@ -181,6 +221,7 @@ void convert_input() {
             queue_head = physical(1);
             --pending_count;
         } else if (!read_line(in_line)) {
+            flush_out();
             return;
         }
         lookahead = 0;

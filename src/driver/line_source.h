@@ -107,8 +107,11 @@ void convert_input();
 // #define continuation line passed through under -p.
 int dispatch_line(Line& in, std::string& out);
 
-// Writes text to out_stream (bytes as they are).
+// Writes text to out_stream (bytes as they are), through a buffer that
+// flush_out empties; anything else that writes to out_stream, or reports
+// a message, flushes it first.
 void write_out(std::string_view text);
+void flush_out();
 
 void reset_line_source();
 

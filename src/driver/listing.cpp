@@ -11,7 +11,7 @@ namespace zade::driver {
 
 void write_listing(const std::string& name, to_ansi::ProtoNode* first) {
     if (options & OPT_PROTO_FILE) reopen_or_die(name, "a", out_stream);
-    std::fprintf(out_stream, LIST_BANNER.sjis, input_name.c_str());
+    std::fprintf(out_stream, text_of(LIST_BANNER), input_name.c_str());
     for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
         std::string& t = node->text;
         // A text joined with the type-only line has its type, even one

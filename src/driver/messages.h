@@ -1,14 +1,18 @@
 // The program's own texts. Messages, usage and banner are written as
-// Shift-JIS (code page 932) bytes; each entry carries the same text as
-// UTF-8 (in escapes, so the source stays ASCII) for the tests to check the
-// bytes against.
+// Shift-JIS (code page 932) bytes, or as UTF-8 with -u; each entry carries
+// both forms (in escapes, so the source stays ASCII), and the tests check
+// the Shift-JIS bytes against the UTF-8 text so the two cannot drift.
 #pragma once
 
 namespace zade {
 
 struct SjisText {
-    const char* sjis;      // the bytes written
-    const char8_t* utf8;   // the same text in UTF-8
+    const char* sjis;      // the bytes written by default
+    const char8_t* utf8;   // the same text in UTF-8, written with -u
+
+    const char* form(bool as_utf8) const {
+        return as_utf8 ? reinterpret_cast<const char*>(utf8) : sjis;
+    }
 };
 
 // Message formats by code. Code 0 takes a file name; codes 1 to 6 take
@@ -41,7 +45,7 @@ inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
 // Any code outside the table (never reported by the program itself).
 inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";
 
-// The fifteen lines of the usage text.
+// The sixteen lines of the usage text.
 inline constexpr SjisText USAGE_LINES[] = {
     // banner: version 1.4
     {"K&R C to ANSI C  Version 1.4               By zade\n",
@@ -88,8 +92,14 @@ inline constexpr SjisText USAGE_LINES[] = {
     // write error messages to FILE
     {"    -yFILE    : \x83G\x83\x89\x81[\x83\x81\x83\x62\x83Z\x81[\x83W\x82\xF0 FILE \x82\xC9\x8Fo\x97\xCD\n",
      u8"    -yFILE    : \u30A8\u30E9\u30FC\u30E1\u30C3\u30BB\u30FC\u30B8\u3092 FILE \u306B\u51FA\u529B\n"},
+    // write messages in UTF-8
+    {"    -u        : \x83\x81\x83\x62\x83Z\x81[\x83W\x82\xF0UTF-8\x82\xC5\x8Fo\x97\xCD\n",
+     u8"    -u        : \u30E1\u30C3\u30BB\u30FC\u30B8\u3092UTF-8\u3067\u51FA\u529B\n"},
 };
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
+
+// --version writes the usage text's banner: its first two lines.
+inline constexpr int VERSION_LINE_COUNT = 2;
 
 // The banner that opens the listing, formatted with the input name.
 inline constexpr SjisText LIST_BANNER =

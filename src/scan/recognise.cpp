@@ -7,7 +7,10 @@ namespace zade {
 namespace {
 
 bool starts(std::string_view text, std::size_t p, std::string_view word) {
-    return text.substr(p, word.size()) == word;
+    if (p > text.size() || text.size() - p < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (text[p + i] != word[i]) return false;
+    return true;
 }
 
 bool is_word_char(char c) { return is_ident_char(c) || c == '*'; }
@@ -114,6 +117,17 @@ int has_argument_entry(std::string_view text) {
 }
 
 int is_type_line(std::string& line) {
+    // Before the first "/" nothing is stripped: a ";", "}" or "#" there
+    // decides at once, and a line without "/" needs no stripping.
+    bool code = false;
+    std::size_t i = 0;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '/') break;
+        if (c == ';' || c == '}' || c == '#') return 0;
+        if (!is_blank(c)) code = true;
+    }
+    if (i == line.size()) return code ? 1 : 0;
     strip_comments(line);
     if (find_any(line, ";}#/") != 0) return 0;
     if (skip_blanks(line) >= line.size()) return 0;

@@ -1,5 +1,7 @@
 #include "scan/scanner.h"
 
+#include <string_view>
+
 #include "driver/driver.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
@@ -28,6 +30,19 @@ void look_for_header_after(const Pos& p) {
         candidate = Pos{};
     }
 }
+
+// Bytes at which the scanner may change its state or call a converter;
+// the bytes between them are copied as one run. "v" matters only when
+// converting to K&R.
+struct SpecialTable {
+    bool plain[256] = {};
+    bool to_kr[256] = {};
+    constexpr SpecialTable() {
+        for (unsigned char c : std::string_view("\"(*/;\\{}")) plain[c] = to_kr[c] = true;
+        to_kr[static_cast<unsigned char>('v')] = true;
+    }
+};
+constexpr SpecialTable SPECIAL;
 
 }  // namespace
 
@@ -60,7 +75,20 @@ void scan_line(Pos src, std::string& dst) {
         }
     }
 
+    const bool* special = (options & OPT_TO_KR) ? SPECIAL.to_kr : SPECIAL.plain;
     while (!p.at_end()) {
+        if (!st.escape_pending) {
+            // A run of ordinary bytes changes nothing but the previous byte.
+            const std::string& text = p.line->text;
+            std::size_t end = p.at;
+            while (end < text.size() && !special[static_cast<unsigned char>(text[end])]) ++end;
+            if (end > p.at) {
+                dst.append(text, p.at, end - p.at);
+                prev_byte = static_cast<unsigned char>(text[end - 1]);
+                p.at = end;
+                if (end == text.size()) break;
+            }
+        }
         const char c = p.c();
         dst.push_back(c);
         if (st.escape_pending) {

@@ -4,12 +4,6 @@
 
 namespace zade {
 
-std::size_t skip_blanks(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i])) ++i;
-    return i;
-}
-
 std::string& trim_right(std::string& text) {
     std::size_t n = text.size();
     while (n > 0 && is_blank(text[n - 1])) --n;
@@ -136,15 +130,18 @@ std::size_t read_decimal(std::string_view text, std::int32_t& value) {
 }
 
 void strip_comments(std::string& text) {
+    // Only a "/" can open a comment; after a removal the same position is
+    // looked at again.
     std::size_t i = 0;
-    while (i < text.size()) {
-        if (text.compare(i, 2, "/*") == 0) {
+    while ((i = text.find('/', i)) != std::string::npos) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (next == '*') {
             std::size_t close = text.find("*/", i + 2);
             if (close == std::string::npos) return;
             text.erase(i, close + 2 - i);
             continue;
         }
-        if (text.compare(i, 2, "//") == 0) {
+        if (next == '/') {
             text.resize(i);
             return;
         }

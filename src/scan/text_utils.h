@@ -15,12 +15,20 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_ident_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+// The sets are a few characters long: a plain loop beats a library search.
 inline bool in_set(char c, std::string_view set) {
-    return c != '\0' && set.find(c) != std::string_view::npos;
+    if (c == '\0') return false;
+    for (char s : set)
+        if (s == c) return true;
+    return false;
 }
 
 // Index of the first character that is not a blank (the size when none).
-std::size_t skip_blanks(std::string_view text);
+inline std::size_t skip_blanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_blank(text[i])) ++i;
+    return i;
+}
 
 // Removes the blanks at the end of text; returns text.
 std::string& trim_right(std::string& text);

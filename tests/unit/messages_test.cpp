@@ -37,7 +37,23 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& u : zade::USAGE_LINES) expect_same(u);
     expect_same(zade::LIST_BANNER);
     EXPECT_EQ(zade::MESSAGE_COUNT, 7);
-    EXPECT_EQ(zade::USAGE_LINE_COUNT, 15);
+    EXPECT_EQ(zade::USAGE_LINE_COUNT, 16);
+}
+
+TEST(Messages, OptionLinesShareOneLayout) {
+    // Four blanks, the option in a field of ten, ": ", the description; the
+    // same in both forms, the -u line last.
+    for (int i = 4; i < zade::USAGE_LINE_COUNT; ++i) {
+        for (bool utf8 : {false, true}) {
+            std::string line = zade::USAGE_LINES[i].form(utf8);
+            SCOPED_TRACE(line);
+            ASSERT_GT(line.size(), 16u);
+            EXPECT_EQ(line.compare(0, 5, "    -"), 0);
+            EXPECT_EQ(line.compare(14, 2, ": "), 0);
+            EXPECT_EQ(line.back(), '\n');
+        }
+    }
+    EXPECT_EQ(std::string(zade::USAGE_LINES[15].sjis).compare(0, 16, "    -u        : "), 0);
 }
 
 TEST(Messages, FullWidthCharactersAreTwoBytes) {

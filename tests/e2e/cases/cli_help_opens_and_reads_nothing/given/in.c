@@ -1,0 +1,7 @@
+long
+sum(v, n)
+long *v;
+int n;
+{
+    return 0;
+}

@@ -1,0 +1,57 @@
+// --help and --version write to standard output: a failed write there is
+// a failure, not a success.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "driver/messages.h"
+
+namespace {
+
+std::string read_all(std::FILE* f) {
+    std::string s;
+    std::rewind(f);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    return s;
+}
+
+std::string open_failed(const std::string& name) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, zade::MESSAGES[0].sjis, name.c_str());
+    return buf;
+}
+
+TEST(LongOptions, WriteFailureOnStandardOutputIsReported) {
+    for (const char* arg : {"--help", "--version"}) {
+        std::FILE* in = std::tmpfile();
+        std::FILE* full = std::fopen("/dev/full", "w");
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(in != nullptr && full != nullptr && err != nullptr);
+        const int status = zade::driver::run_zade({arg}, in, full, err);
+        EXPECT_EQ(status, 1) << arg;
+        EXPECT_EQ(read_all(err), open_failed("")) << arg;
+        std::fclose(in);
+        std::fclose(full);
+        std::fclose(err);
+    }
+}
+
+TEST(LongOptions, UsageOnStandardOutputEndsWithSuccess) {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(in != nullptr && out != nullptr && err != nullptr);
+    EXPECT_EQ(zade::driver::run_zade({"--version"}, in, out, err), 0);
+    EXPECT_EQ(read_all(out), std::string(zade::USAGE_LINES[0].sjis) + zade::USAGE_LINES[1].sjis);
+    EXPECT_EQ(read_all(err), "");
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+}  // namespace

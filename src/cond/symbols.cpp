@@ -1,6 +1,7 @@
 #include "cond/symbols.h"
 
 #include <deque>
+#include <unordered_map>
 #include <new>
 
 #include "cond/cond.h"
@@ -14,6 +15,15 @@ namespace {
 // Every node ever made, unlinked ones included: the list only links them,
 // this owns them, so a reset frees them all.
 std::deque<Symbol> symbol_store;
+
+// The definitions of each name in the order of the list, so that a lookup
+// does not walk every name ever defined. The keys view the names of the
+// first nodes, which the store keeps in place.
+struct Chain {
+    Symbol* first = nullptr;
+    Symbol* last = nullptr;
+};
+std::unordered_map<std::string_view, Chain> symbol_index;
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -40,10 +50,8 @@ std::string_view name_at(std::string_view text) {
 }  // namespace
 
 Symbol* find_symbol(std::string_view text) {
-    std::string_view name = name_at(text);
-    for (Symbol* s = symbol_list.next; s != nullptr; s = s->next)
-        if (s->name == name) return s;
-    return nullptr;
+    auto it = symbol_index.find(name_at(text));
+    return it == symbol_index.end() ? nullptr : it->second.first;
 }
 
 std::size_t define_symbol(std::string_view text) {
@@ -62,6 +70,14 @@ std::size_t define_symbol(std::string_view text) {
     node->next = nullptr;
     symbol_tail->next = node;
     symbol_tail = node;
+    try {
+        Chain& chain = symbol_index[node->name];
+        if (chain.first == nullptr) chain.first = node;
+        else chain.last->next_same = node;
+        chain.last = node;
+    } catch (const std::bad_alloc&) {
+        driver::fatal(MSG_NO_MEMORY);
+    }
     return after;
 }
 
@@ -71,6 +87,15 @@ void undefine_symbol(std::string_view text) {
     s->prev->next = s->next;
     if (s->next != nullptr) s->next->prev = s->prev;
     if (s == symbol_tail) symbol_tail = s->prev;
+    auto it = symbol_index.find(s->name);
+    if (s->next_same == nullptr) {
+        symbol_index.erase(it);
+    } else {
+        // The key views the old first node's name: key it by the new one.
+        Chain chain{s->next_same, it->second.last};
+        symbol_index.erase(it);
+        symbol_index.emplace(chain.first->name, chain);
+    }
 }
 
 int compare_op_flags(std::string_view op) {
@@ -140,6 +165,7 @@ void reset_symbols() {
     symbol_list.value = 0;
     symbol_list.name.clear();
     symbol_tail = &symbol_list;
+    symbol_index.clear();
     symbol_store.clear();
 }
 

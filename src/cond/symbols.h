@@ -18,6 +18,7 @@ struct Symbol {
     Symbol* next = nullptr;
     std::int32_t value = 0;
     std::string name;
+    Symbol* next_same = nullptr;  // the next definition of the same name
 };
 
 inline Symbol symbol_list;             // head node, no name

@@ -1,5 +1,6 @@
 #include "scan/recognise.h"
 
+#include "scan/byte_table.h"
 #include "scan/text_utils.h"
 
 namespace zade {
@@ -119,15 +120,10 @@ int has_argument_entry(std::string_view text) {
 int is_type_line(std::string& line) {
     // Before the first "/" nothing is stripped: a ";", "}" or "#" there
     // decides at once, and a line without "/" needs no stripping.
-    bool code = false;
-    std::size_t i = 0;
-    for (; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '/') break;
-        if (c == ';' || c == '}' || c == '#') return 0;
-        if (!is_blank(c)) code = true;
-    }
-    if (i == line.size()) return code ? 1 : 0;
+    constexpr ByteTable stops = make_byte_table(";}#/");
+    const std::size_t i = find_marked(stops, line, 0);
+    if (i == line.size()) return skip_blanks(line) < line.size() ? 1 : 0;
+    if (line[i] != '/') return 0;
     strip_comments(line);
     if (find_any(line, ";}#/") != 0) return 0;
     if (skip_blanks(line) >= line.size()) return 0;

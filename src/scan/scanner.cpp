@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "driver/driver.h"
+#include "scan/byte_table.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 #include "to_ansi/to_ansi.h"
@@ -34,15 +35,8 @@ void look_for_header_after(const Pos& p) {
 // Bytes at which the scanner may change its state or call a converter;
 // the bytes between them are copied as one run. "v" matters only when
 // converting to K&R.
-struct SpecialTable {
-    bool plain[256] = {};
-    bool to_kr[256] = {};
-    constexpr SpecialTable() {
-        for (unsigned char c : std::string_view("\"(*/;\\{}")) plain[c] = to_kr[c] = true;
-        to_kr[static_cast<unsigned char>('v')] = true;
-    }
-};
-constexpr SpecialTable SPECIAL;
+constexpr ByteTable SPECIAL_PLAIN = make_byte_table("\"(*/;\\{}");
+constexpr ByteTable SPECIAL_TO_KR = make_byte_table("\"(*/;\\{}v");
 
 }  // namespace
 
@@ -75,13 +69,12 @@ void scan_line(Pos src, std::string& dst) {
         }
     }
 
-    const bool* special = (options & OPT_TO_KR) ? SPECIAL.to_kr : SPECIAL.plain;
+    const ByteTable& special = (options & OPT_TO_KR) ? SPECIAL_TO_KR : SPECIAL_PLAIN;
     while (!p.at_end()) {
         if (!st.escape_pending) {
             // A run of ordinary bytes changes nothing but the previous byte.
             const std::string& text = p.line->text;
-            std::size_t end = p.at;
-            while (end < text.size() && !special[static_cast<unsigned char>(text[end])]) ++end;
+            const std::size_t end = find_marked(special, text, p.at);
             if (end > p.at) {
                 dst.append(text, p.at, end - p.at);
                 prev_byte = static_cast<unsigned char>(text[end - 1]);

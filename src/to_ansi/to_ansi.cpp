@@ -198,7 +198,9 @@ int convert_to_ansi(std::string& out, Pos paren) {
     }
 
     driver::push_back_rest(brace.rest());
-    record_header(out);
+    // Only a listing reads the recorded headers: without one, memory stays
+    // the same whatever the size of the input.
+    if (driver::options & OPT_LIST_PROTOS) record_header(out);
     return 1;
 }
 

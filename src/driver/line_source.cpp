@@ -234,8 +234,9 @@ void convert_input() {
         if (scan::state.in_define == 1 && !ends_with_backslash(in_line.text))
             scan::state.in_define = 0;
 
-        write_out(out_line);
-        write_out("\n");
+        out_buffer.append(out_line);
+        out_buffer.push_back('\n');
+        if (out_buffer.size() >= OUT_BLOCK) flush_out();
 
         if (options & OPT_TO_KR) {
             for (int i = 0; i < out_decl_count; ++i) {
@@ -245,7 +246,8 @@ void convert_input() {
                 write_out(decl);
                 write_out(";\n");
             }
-        } else if (is_type_line(out_line) == 1 && result == 1) {
+        } else if ((options & OPT_LIST_PROTOS) && is_type_line(out_line) == 1 && result == 1) {
+            // The type-only line is read for the listing alone.
             trim_right(out_line);
             type_line.text.assign(out_line, skip_blanks(out_line));
         } else {

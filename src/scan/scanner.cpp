@@ -70,28 +70,36 @@ void scan_line(Pos src, std::string& dst) {
     }
 
     const ByteTable& special = (options & OPT_TO_KR) ? SPECIAL_TO_KR : SPECIAL_PLAIN;
-    while (!p.at_end()) {
-        if (!st.escape_pending) {
-            // A run of ordinary bytes changes nothing but the previous byte.
-            const std::string& text = p.line->text;
-            const std::size_t end = find_marked(special, text, p.at);
-            if (end > p.at) {
-                dst.append(text, p.at, end - p.at);
-                prev_byte = static_cast<unsigned char>(text[end - 1]);
-                p.at = end;
-                if (end == text.size()) break;
-            }
-        }
-        const char c = p.c();
-        dst.push_back(c);
+    // The bytes of p's line from `from` to p are not in dst yet: they go
+    // in one piece before a converter looks at dst, and at the end.
+    std::size_t from = p.at;
+    for (;;) {
+        const std::string& text = p.line->text;
+        const std::size_t n = text.size();
+        const std::size_t i = p.at;
+        if (i >= n) break;
         if (st.escape_pending) {
             st.escape_pending = 0;
-            p = p.plus(1);
+            p.at = i + 1;
             continue;
         }
-        const char before = (p.line == src.line && p.at == src.at) ? '\0' : p.before();
-        const char after = p.c(1);
+        // A run of ordinary bytes changes nothing but the previous byte.
+        const std::size_t at = find_marked(special, text, i);
+        if (at == n) {
+            prev_byte = static_cast<unsigned char>(text[n - 1]);
+            p.at = n;
+            break;
+        }
+        if (at > i) prev_byte = static_cast<unsigned char>(text[at - 1]);
+        p.at = at;
+        const char c = text[at];
+        const char before = (at == 0 || (p.line == src.line && at == src.at)) ? '\0' : text[at - 1];
+        const char after = at + 1 < n ? text[at + 1] : '\0';
         Pos next = p.plus(1);
+        auto sync = [&]() {
+            dst.append(text, from, at + 1 - from);
+            from = at + 1;
+        };
         switch (c) {
         case '"':
             if (before == '\'' && after == '\'') break;
@@ -101,11 +109,14 @@ void scan_line(Pos src, std::string& dst) {
             if (before == '\'' || after == '\'') break;
             if (st.comment_depth != 0 || st.in_string != 0) break;
             if (!(options & OPT_TO_KR) && st.brace_depth == 0 && st.in_define == 0) {
+                sync();
                 if (to_ansi::convert_to_ansi(dst, p) == 1) return;
             } else if (st.in_define == 0) {
+                sync();
                 Pos r = to_kr::convert_to_kr(dst, p, candidate);
                 if (r.none()) return;
                 next = r;
+                from = r.at;
             }
             break;
         case '*':
@@ -131,7 +142,9 @@ void scan_line(Pos src, std::string& dst) {
             break;
         case 'v':
             if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR)) {
+                sync();
                 if (to_kr::replace_void_word(p, dst, 0)) next = p.plus(4);
+                from = next.at;
             }
             break;
         case '{':
@@ -152,6 +165,8 @@ void scan_line(Pos src, std::string& dst) {
         prev_byte = static_cast<unsigned char>(next.before());
         p = next;
     }
+    const std::string& last = p.line->text;
+    if (from < last.size()) dst.append(last, from, last.size() - from);
     if (st.comment_depth == -1) st.comment_depth = 0;
     // A backslash at the end of a line escapes the line break only.
     st.escape_pending = 0;

@@ -7,8 +7,6 @@ namespace zade {
 
 namespace {
 
-void append_char(char c) { append_comment(std::string_view(&c, 1)); }
-
 bool is_visible(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return u >= 0x21 && u <= 0x7F;
@@ -106,20 +104,24 @@ Pos lift_comments(Pos text) {
     if (p.c() == '/' && p.c(1) == '*') {
         append_comment("/*");
         p = p.plus(2);
-        while (!(p.c() == '*' && p.c(1) == '/')) {
-            if (p.at_end()) {
-                append_comment("\n");
-                p = start_of(driver::next_line());
-            } else {
-                append_char(p.c());
-                p = p.plus(1);
+        // The comment goes over a line at a time, up to its "*/".
+        for (;;) {
+            const std::string_view rest = p.rest();
+            const std::size_t close = rest.find("*/");
+            if (close != npos) {
+                append_comment(rest.substr(0, close));
+                p = p.plus(close);
+                break;
             }
+            append_comment(rest);
+            append_comment("\n");
+            p = start_of(driver::next_line());
         }
         append_comment("*/");
         p = skip_line_blanks(p.plus(2));
     } else if (p.c() == '/' && p.c(1) == '/') {
         append_comment("/*");
-        for (Pos q = p.plus(2); !q.at_end(); q = q.plus(1)) append_char(q.c());
+        append_comment(p.plus(2).rest());
         append_comment("*/");
         p = Pos{p.line, p.line->text.size()};
     } else {

@@ -67,12 +67,21 @@ void record_header(const std::string& out) {
 }  // namespace
 
 bool declared_name(std::string_view decl, std::string* name) {
-    std::string text(decl.substr(0, decl.find('[')));
-    trim_right(text);
-    std::string head, tail;
-    if (split_at_last(text, "* \t", head, tail) == 0) return false;
-    delete_chars(tail, "()*");
-    *name = std::move(tail);
+    std::string_view text = decl.substr(0, decl.find('['));
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    // The name follows the last star or blank; the first character never
+    // counts as one.
+    std::size_t split = 0;
+    for (std::size_t i = text.size(); i-- > 1;) {
+        if (in_set(text[i], "* \t")) {
+            split = i;
+            break;
+        }
+    }
+    if (split == 0) return false;
+    name->clear();
+    for (char c : text.substr(split + 1))
+        if (!in_set(c, "()*")) name->push_back(c);
     return true;
 }
 
@@ -173,13 +182,21 @@ int convert_to_ansi(std::string& out, Pos paren) {
 
     if (names_only == 1) {
         if (param_count == 0) out += "void";
-        std::string name, decl;
+        // Each declaration's name is read once, not once per parameter.
+        static std::array<std::string, MAX_PARAMS> names;
+        static std::array<bool, MAX_PARAMS> named;
+        for (int k = 0; k < kr_decl_count; ++k) {
+            const auto at = static_cast<std::size_t>(k);
+            named[at] = declared_name(kr_decls[at], &names[at]);
+        }
+        std::string decl;
         for (int i = 0; i < param_count; ++i) {
             const std::string& param = param_names[static_cast<std::size_t>(i)];
             bool found = false;
             for (int k = 0; k < kr_decl_count && !found; ++k) {
-                const std::string& d = kr_decls[static_cast<std::size_t>(k)];
-                if (declared_name(d, &name) && name == param) {
+                const auto at = static_cast<std::size_t>(k);
+                const std::string& d = kr_decls[at];
+                if (named[at] && names[at] == param) {
                     decl = d;
                     normalise_blanks(decl);
                     out += decl;

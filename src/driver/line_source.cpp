@@ -22,6 +22,7 @@ struct Reader {
     std::size_t pos = 0;
     std::size_t len = 0;
     bool eof = false;
+    bool plain = false;  // the block holds no carriage return and no NUL
 };
 Reader reader;
 
@@ -48,6 +49,10 @@ bool fill_block() {
         reader.eof = true;
         return false;
     }
+    // Looked for once per block, so that the lines of a plain block are
+    // not searched for them one by one.
+    reader.plain = std::memchr(reader.buf, '\r', reader.len) == nullptr &&
+                   std::memchr(reader.buf, '\0', reader.len) == nullptr;
     return true;
 }
 
@@ -83,6 +88,7 @@ bool read_line(Line& buffer) {
     // taken from the block a run at a time.
     std::size_t count = 0;
     bool newline = false;
+    bool plain = true;
     while (count < LINE_SIZE - 1) {
         if (!fill_block()) break;
         const char* start = reader.buf + reader.pos;
@@ -92,7 +98,13 @@ bool read_line(Line& buffer) {
         const void* nl = std::memchr(start, '\n', window);
         const std::size_t take =
             nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : window;
-        count += append_without_cr(text, start, take);
+        if (reader.plain) {
+            text.append(start, take);
+            count += take;
+        } else {
+            plain = false;
+            count += append_without_cr(text, start, take);
+        }
         reader.pos += take;
         if (nl != nullptr) {
             ++reader.pos;
@@ -105,7 +117,7 @@ bool read_line(Line& buffer) {
     ++line_number;
     buffer.seq = next_seq++;
     // A NUL byte ends the line's text.
-    std::size_t nul = text.find('\0');
+    std::size_t nul = plain ? std::string::npos : text.find('\0');
     if (nul != std::string::npos) {
         text.resize(nul);
         return true;

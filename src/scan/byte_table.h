@@ -17,18 +17,12 @@ constexpr ByteTable make_byte_table(std::string_view members) {
 }
 
 // Index of the first byte of text[from, size) that the table marks, or
-// text.size() when there is none. Eight bytes are tested per step.
+// text.size() when there is none. The runs in C are short: a plain loop
+// beats testing several bytes per step.
 inline std::size_t find_marked(const ByteTable& table, std::string_view text, std::size_t from) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = from;
-    while (i + 8 <= n) {
-        const unsigned char* u = s + i;
-        if ((table[u[0]] | table[u[1]] | table[u[2]] | table[u[3]] | table[u[4]] | table[u[5]] |
-             table[u[6]] | table[u[7]]) != 0)
-            break;
-        i += 8;
-    }
     while (i < n && table[s[i]] == 0) ++i;
     return i;
 }

@@ -179,6 +179,56 @@ TEST(Property, TextWithoutHeadersPassesUnchangedInEveryMode) {
     }
 }
 
+// The line rules written out plainly: carriage returns vanish before a line
+// is measured, a line holds at most 4094 characters and its newline, and a
+// NUL ends a line's text.
+std::string lines_by_rule(std::string_view input) {
+    std::string out, line;
+    std::size_t count = 0;
+    auto emit = [&]() {
+        out.append(line, 0, line.find('\0'));
+        out += '\n';
+        line.clear();
+        count = 0;
+    };
+    for (char b : input) {
+        if (b == '\r') continue;
+        ++count;
+        if (b == '\n') {
+            emit();
+            continue;
+        }
+        line.push_back(b);
+        if (count == 4095) emit();
+    }
+    if (count > 0) emit();
+    return out;
+}
+
+TEST(Property, LineRulesHoldAcrossReadBlocks) {
+    // Carriage returns and NULs near the edges of the blocks the input is
+    // read in, in lines that straddle an edge and in lines that do not.
+    Rng rng(7);
+    for (int sample = 0; sample < 6; ++sample) {
+        std::string text;
+        while (text.size() < 200000) {
+            std::size_t len = rng.below(90);
+            for (std::size_t i = 0; i < len; ++i) text += static_cast<char>('a' + rng.below(26));
+            text += '\n';
+        }
+        for (std::size_t edge : {65536u, 131072u, 196608u}) {
+            const std::size_t at = edge - 3 + rng.below(6);
+            if (sample % 3 != 2) text[at] = '\r';
+            if (sample % 3 != 0) text[at + 1 + rng.below(40)] = '\0';
+        }
+        if (sample == 5) text.pop_back();
+        const Outcome r = run_zade({}, text);
+        ASSERT_EQ(r.status, 0) << "sample " << sample;
+        ASSERT_EQ(r.err, "") << "sample " << sample;
+        ASSERT_EQ(r.out, lines_by_rule(text)) << "sample " << sample;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Realistic old-style sources.
 

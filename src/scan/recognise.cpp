@@ -14,8 +14,6 @@ bool starts(std::string_view text, std::size_t p, std::string_view word) {
     return true;
 }
 
-bool is_word_char(char c) { return is_ident_char(c) || c == '*'; }
-
 // White space in the C library's sense, for the "do" test.
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -31,20 +29,38 @@ std::size_t skip_blanks_from(std::string_view text, std::size_t p) {
 }  // namespace
 
 std::size_t looks_like_header(std::string_view text) {
+    // Called for every line and statement: words are told apart by their
+    // first letter before they are compared, and characters by table.
+    static constexpr ByteTable word_chars = make_byte_table(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_*");
+    auto word_at = [&](std::size_t p) { return word_chars[static_cast<unsigned char>(at(text, p))] != 0; };
     std::size_t p = skip_blanks(text);
-    if (starts(text, p, "else") || starts(text, p, "return")) return npos;
-    // "case" keeps a label's call from being read as a declaration.
-    if (starts(text, p, "case") && is_blank(at(text, p + 4))) return npos;
-    if (starts(text, p, "do") && is_space(at(text, p + 2))) return npos;
-    if (starts(text, p, "extern") || starts(text, p, "static"))
-        p = skip_blanks_from(text, p + 6);
+    switch (at(text, p)) {
+    case 'e':
+        if (starts(text, p, "else")) return npos;
+        if (starts(text, p, "extern")) p = skip_blanks_from(text, p + 6);
+        break;
+    case 'r':
+        if (starts(text, p, "return")) return npos;
+        break;
+    case 'c':
+        // "case" keeps a label's call from being read as a declaration.
+        if (starts(text, p, "case") && is_blank(at(text, p + 4))) return npos;
+        break;
+    case 'd':
+        if (starts(text, p, "do") && is_space(at(text, p + 2))) return npos;
+        break;
+    case 's':
+        if (starts(text, p, "static")) p = skip_blanks_from(text, p + 6);
+        break;
+    default:
+        break;
+    }
     if (starts(text, p, "union")) p = skip_blanks_from(text, p + 5);
     if (starts(text, p, "struct")) p = skip_blanks_from(text, p + 6);
     // The type word, which a blank must follow on the same line.
-    for (;;) {
-        char c = at(text, p);
-        if (is_blank(c)) break;
-        if (!is_word_char(c)) return npos;
+    while (!is_blank(at(text, p))) {
+        if (!word_at(p)) return npos;
         ++p;
     }
     p = skip_blanks_from(text, p);
@@ -57,7 +73,7 @@ std::size_t looks_like_header(std::string_view text) {
             p = skip_blanks_from(text, p);
             return at(text, p) == '(' ? p : npos;
         }
-        if (!is_word_char(c)) return npos;
+        if (!word_at(p)) return npos;
         ++p;
     }
 }
@@ -120,7 +136,7 @@ int has_argument_entry(std::string_view text) {
 int is_type_line(std::string& line) {
     // Before the first "/" nothing is stripped: a ";", "}" or "#" there
     // decides at once, and a line without "/" needs no stripping.
-    constexpr ByteTable stops = make_byte_table(";}#/");
+    static constexpr ByteTable stops = make_byte_table(";}#/");
     const std::size_t i = find_marked(stops, line, 0);
     if (i == line.size()) return skip_blanks(line) < line.size() ? 1 : 0;
     if (line[i] != '/') return 0;

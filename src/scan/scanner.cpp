@@ -37,6 +37,11 @@ void look_for_header_after(const Pos& p) {
 // converting to K&R.
 constexpr ByteTable SPECIAL_PLAIN = make_byte_table("\"(*/;\\{}");
 constexpr ByteTable SPECIAL_TO_KR = make_byte_table("\"(*/;\\{}v");
+// Inside a comment or a string fewer bytes matter: the others would go
+// through the cases below without any effect.
+constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;\\");
+constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
+constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
 }  // namespace
 
@@ -69,7 +74,7 @@ void scan_line(Pos src, std::string& dst) {
         }
     }
 
-    const ByteTable& special = (options & OPT_TO_KR) ? SPECIAL_TO_KR : SPECIAL_PLAIN;
+    const ByteTable& in_code = (options & OPT_TO_KR) ? SPECIAL_TO_KR : SPECIAL_PLAIN;
     // The bytes of p's line from `from` to p are not in dst yet: they go
     // in one piece before a converter looks at dst, and at the end.
     std::size_t from = p.at;
@@ -84,6 +89,10 @@ void scan_line(Pos src, std::string& dst) {
             continue;
         }
         // A run of ordinary bytes changes nothing but the previous byte.
+        const ByteTable& special = st.comment_depth > 0   ? SPECIAL_IN_BLOCK_COMMENT
+                                   : st.comment_depth < 0 ? SPECIAL_IN_LINE_COMMENT
+                                   : st.in_string != 0    ? SPECIAL_IN_STRING
+                                                          : in_code;
         const std::size_t at = find_marked(special, text, i);
         if (at == n) {
             prev_byte = static_cast<unsigned char>(text[n - 1]);

@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# Whole-process wall time and peak memory of zade beside cat (and cproto
+# when it is installed), side by side in one run, on generated old-style C.
+#
+#   bench/measure.sh [SIZE_MB...]
+#
+# Sizes in MiB come from the arguments, else from SIZES, else "10 100".
+# Environment:
+#   SIZES   sizes to measure when no argument is given
+#   RUNS    timed runs per command and size (default 5 up to 20 MiB, 3 above)
+#   SEED    seed of the generator (default 1)
+#   ZADE    a zade binary to measure instead of building one
+# It builds a release binary in <repo>/build-release, writes the inputs into a
+# temporary folder (removed at the end) and prints, for each command and size,
+# the median wall time, the rate, the ratio to cat and the peak resident
+# memory, then how the time of each zade command grows with the size.
+# The page cache is left as it is: the inputs are read from memory, which is
+# what a build script meets when it converts files it has just written.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(dirname "$here")
+
+if [ $# -gt 0 ]; then
+    sizes="$*"
+else
+    sizes=${SIZES:-10 100}
+fi
+seed=${SEED:-1}
+for s in $sizes; do
+    case $s in
+        '' | *[!0-9]*) echo "measure.sh: size '$s' is not a whole number of MiB" >&2; exit 2 ;;
+    esac
+    if [ "$s" -lt 1 ] || [ "$s" -gt 200 ]; then
+        echo "measure.sh: size $s is outside 1 to 200 MiB" >&2
+        exit 2
+    fi
+done
+
+log() { printf '%s\n' "$*" >&2; }
+
+# --- tools -------------------------------------------------------------------
+
+is_root=0
+[ "$(id -u)" = 0 ] && is_root=1
+
+if ! command -v hyperfine >/dev/null 2>&1 && [ $is_root = 1 ] && command -v apt-get >/dev/null 2>&1; then
+    log "installing hyperfine"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq hyperfine >/dev/null 2>&1 ||
+        { apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq hyperfine >/dev/null 2>&1; } ||
+        log "hyperfine could not be installed; timing with the shell's clock"
+fi
+have_hyperfine=0
+command -v hyperfine >/dev/null 2>&1 && have_hyperfine=1
+have_time=0
+[ -x /usr/bin/time ] && have_time=1
+[ $have_time = 1 ] || log "/usr/bin/time is missing: no peak memory figures"
+
+# Taken before the build: others may commit while the measurement runs.
+rev=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo '?')
+if [ -n "${ZADE:-}" ]; then
+    zade=$ZADE
+else
+    build=$repo/build-release
+    log "building zade (Release) in $build"
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZADE_TESTS=OFF >/dev/null
+    cmake --build "$build" --target zade -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+    zade=$build/zade
+fi
+[ -x "$zade" ] || { log "measure.sh: no zade binary at $zade"; exit 1; }
+
+have_cproto=0
+command -v cproto >/dev/null 2>&1 && have_cproto=1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# cproto runs as nobody, who must be able to enter the folder and read the inputs.
+chmod 755 "$work"
+cd "$work"
+
+# --- commands ----------------------------------------------------------------
+
+q() { printf '%q' "$1"; }
+zq=$(q "$zade")
+labels=(cat zade "zade -a" "zade -e" "zade -p")
+commands=("cat in.c > out.c"
+          "$zq in.c out.c"
+          "$zq -a in.c out.c"
+          "$zq -e in.c out.c"
+          "$zq -p in.c out.c")
+if [ $have_cproto = 1 ]; then
+    labels+=("cproto -a")
+    if [ $is_root = 1 ]; then
+        # In place it would rewrite the headers it reads: only ever a filter,
+        # and never with root's rights.
+        commands+=("runuser -u nobody -- cproto -a < in.c > out.c")
+    else
+        commands+=("cproto -a < in.c > out.c")
+    fi
+else
+    log "cproto is not installed: measuring without it"
+fi
+
+# Median wall time in seconds of `runs` runs after one warm-up, without
+# hyperfine. The start of the shell is taken off, as hyperfine does.
+clock_median() {
+    local cmd=$1 runs=$2 i t0 t1
+    sh -c "$cmd" >/dev/null 2>&1 || true
+    for ((i = 0; i < runs; i++)); do
+        t0=$(date +%s%N)
+        sh -c "$cmd" >/dev/null 2>&1 || true
+        t1=$(date +%s%N)
+        echo $((t1 - t0))
+    done | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+shell_start=$(clock_median true 9)
+time_with_clock() {
+    local ns
+    ns=$(clock_median "$1" "$2")
+    awk -v t="$ns" -v s="$shell_start" 'BEGIN { d = t - s; if (d < 0) d = 0; printf "%.6f\n", d / 1e9 }'
+}
+
+results=$work/results.tsv
+: >"$results"
+started=$(date +%s)
+
+for size in $sizes; do
+    runs=${RUNS:-}
+    if [ -z "$runs" ]; then
+        if [ "$size" -le 20 ]; then runs=5; else runs=3; fi
+    fi
+    log "generating $size MiB"
+    python3 "$here/gen_input.py" "$size" --seed "$seed" -o in.c
+    chmod 644 in.c
+    bytes=$(wc -c <in.c)
+
+    for idx in "${!commands[@]}"; do
+        label=${labels[$idx]}
+        cmd=${commands[$idx]}
+        log "  $size MiB: $label ($runs runs)"
+        # One checked run first: its exit status, its messages and its peak memory.
+        rss=-
+        status=0
+        if [ $have_time = 1 ]; then
+            /usr/bin/time -f %M -o rss.txt sh -c "exec $cmd" 2>err.txt || status=$?
+            rss=$(tail -n 1 rss.txt)
+            case $rss in '' | *[!0-9]*) rss=- ;; esac
+        else
+            sh -c "$cmd" 2>err.txt || status=$?
+        fi
+        note=
+        [ $status = 0 ] || note="exit $status"
+        if [ -s err.txt ]; then
+            note="${note:+$note, }$(wc -l <err.txt | tr -d ' ') lines on stderr"
+        fi
+        if [ -n "$note" ] && [ "$label" != "cproto -a" ]; then
+            log "    $label: $note"
+            head -n 3 err.txt | iconv -f CP932 -t UTF-8 2>/dev/null >&2 || head -n 3 err.txt >&2
+        fi
+
+        if [ $have_hyperfine = 1 ] &&
+            hyperfine --style none --warmup 1 --runs "$runs" --ignore-failure \
+                --export-json h.json "$cmd" >/dev/null 2>&1; then
+            median=$(python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' h.json)
+        else
+            median=$(time_with_clock "$cmd" "$runs")
+        fi
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$size" "$bytes" "$median" "$rss" "$note" >>"$results"
+    done
+    rm -f in.c out.c
+done
+
+# --- report ------------------------------------------------------------------
+
+timer="the shell's clock"
+[ $have_hyperfine = 1 ] && timer="hyperfine $(hyperfine --version | awk '{ print $2 }')"
+log "done in $(($(date +%s) - started)) s"
+echo
+if [ -n "${ZADE:-}" ]; then
+    echo "zade: $zade"
+else
+    echo "zade: built at $rev (plus the working tree's changes, if any)"
+fi
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -srm), $(nproc) CPUs," \
+    "$(grep -m 1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || echo '?')"
+echo "median of $([ -n "${RUNS:-}" ] && echo "$RUNS" || echo '5 (up to 20 MiB) or 3') runs after one warm-up ($timer); peak RSS from /usr/bin/time -f %M"
+echo
+python3 - "$results" <<'EOF'
+import sys
+
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+cat = {}
+for label, size, nbytes, median, rss, note in rows:
+    if label == "cat":
+        cat[size] = float(median)
+
+head = ("command", "MiB", "median s", "MiB/s", "x cat", "peak RSS MiB", "note")
+table = []
+for label, size, nbytes, median, rss, note in rows:
+    t = float(median)
+    mib = int(nbytes) / (1 << 20)
+    rate = "%.0f" % (mib / t) if t > 0 else "-"
+    ratio = "%.2f" % (t / cat[size]) if cat.get(size) else "-"
+    peak = "%.1f" % (int(rss) / 1024) if rss != "-" else "-"
+    table.append((label, "%.1f" % mib, "%.3f" % t, rate, ratio, peak, note))
+widths = [max(len(r[i]) for r in table + [head]) for i in range(len(head))]
+fmt = "  ".join("%%-%ds" % w if i in (0, 6) else "%%%ds" % w for i, w in enumerate(widths))
+print((fmt % head).rstrip())
+for r in table:
+    print((fmt % r).rstrip())
+
+sizes = sorted({int(r[1]) for r in rows})
+if len(sizes) > 1:
+    lo, hi = sizes[0], sizes[-1]
+    print()
+    print("scaling: time(%d MiB) / time(%d MiB), the size grows %.1fx" % (hi, lo, hi / lo))
+    times = {(r[0], int(r[1])): float(r[3]) for r in rows}
+    for label in dict.fromkeys(r[0] for r in rows):
+        if (label, lo) in times and (label, hi) in times and times[(label, lo)] > 0:
+            print("  %-10s %.2f" % (label, times[(label, hi)] / times[(label, lo)]))
+
+# The targets hold for the 100 MiB input: time against cat, memory without a
+# listing, and time linear in size from 10 MiB.
+by = {(r[0], int(r[1])): r for r in rows}
+if ("cat", 100) in by:
+    print()
+    print("targets (100 MiB):")
+    cat100 = float(by[("cat", 100)][3])
+    for label, limit in (("zade", 2), ("zade -a", 2), ("zade -e", 3), ("zade -p", 3)):
+        if (label, 100) in by:
+            x = float(by[(label, 100)][3]) / cat100
+            print("  %-10s %5.2fx cat   (at most %dx)   %s"
+                  % (label, x, limit, "ok" if x <= limit else "MISSED"))
+    for label in ("zade", "zade -a", "zade -p"):
+        rss = by.get((label, 100), [None] * 5)[4]
+        if rss not in (None, "-"):
+            mib = int(rss) / 1024
+            print("  %-10s %5.1f MiB peak (under 16)    %s"
+                  % (label, mib, "ok" if mib < 16 else "MISSED"))
+    if 10 in sizes:
+        for label in ("zade", "zade -a", "zade -e", "zade -p"):
+            if (label, 10) in by and (label, 100) in by:
+                x = float(by[(label, 100)][3]) / float(by[(label, 10)][3])
+                print("  %-10s %5.2f time(100)/time(10) (at most 11)   %s"
+                      % (label, x, "ok" if x <= 11 else "MISSED"))
+EOF

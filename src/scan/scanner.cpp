@@ -120,7 +120,8 @@ void scan_line(Pos src, std::string& dst) {
             if (!(options & OPT_TO_KR) && st.brace_depth == 0 && st.in_define == 0) {
                 sync();
                 if (to_ansi::convert_to_ansi(dst, p) == 1) return;
-            } else if (st.in_define == 0) {
+            } else if (st.in_define == 0 && (options & (OPT_TO_KR | OPT_XC))) {
+                // Converting to prototypes, only -x changes a list in a body.
                 sync();
                 Pos r = to_kr::convert_to_kr(dst, p, candidate);
                 if (r.none()) return;

@@ -14,6 +14,9 @@
 # temporary folder (removed at the end) and prints, for each command and size,
 # the median wall time, the rate, the ratio to cat and the peak resident
 # memory, then how the time of each zade command grows with the size.
+# Three plain line copies (bench/line_floor.cpp: fgets and fputs; blocks
+# with memchr per line; the same with a byte scan of each line) show what
+# handling the input line by line costs at the least on the machine.
 # The page cache is left as it is: the inputs are read from memory, which is
 # what a build script meets when it converts files it has just written.
 set -euo pipefail
@@ -65,9 +68,10 @@ else
     build=$repo/build-release
     log "building zade (Release) in $build"
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZADE_TESTS=OFF >/dev/null
-    cmake --build "$build" --target zade -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+    cmake --build "$build" --target zade line_floor -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
     zade=$build/zade
 fi
+floor=$(dirname "$zade")/line_floor
 [ -x "$zade" ] || { log "measure.sh: no zade binary at $zade"; exit 1; }
 
 have_cproto=0
@@ -89,6 +93,12 @@ commands=("cat in.c > out.c"
           "$zq -a in.c out.c"
           "$zq -e in.c out.c"
           "$zq -p in.c out.c")
+# Plain line copies without any conversion, as reference points.
+if [ -x "$floor" ]; then
+    fq=$(q "$floor")
+    labels+=("fgets copy" "line copy" "line+scan")
+    commands+=("$fq fgets in.c out.c" "$fq block in.c out.c" "$fq scan in.c out.c 2>/dev/null")
+fi
 if [ $have_cproto = 1 ]; then
     labels+=("cproto -a")
     if [ $is_root = 1 ]; then

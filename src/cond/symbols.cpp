@@ -17,8 +17,8 @@ namespace {
 std::deque<Symbol> symbol_store;
 
 // The definitions of each name in the order of the list, so that a lookup
-// does not walk every name ever defined. The keys view the names of the
-// first nodes, which the store keeps in place.
+// does not walk every name ever defined. The keys view names held by the
+// store, which keeps every node in place until the reset.
 struct Chain {
     Symbol* first = nullptr;
     Symbol* last = nullptr;
@@ -87,15 +87,10 @@ void undefine_symbol(std::string_view text) {
     s->prev->next = s->next;
     if (s->next != nullptr) s->next->prev = s->prev;
     if (s == symbol_tail) symbol_tail = s->prev;
+    // The key may go on viewing the unlinked node's name: the store keeps it.
     auto it = symbol_index.find(s->name);
-    if (s->next_same == nullptr) {
-        symbol_index.erase(it);
-    } else {
-        // The key views the old first node's name: key it by the new one.
-        Chain chain{s->next_same, it->second.last};
-        symbol_index.erase(it);
-        symbol_index.emplace(chain.first->name, chain);
-    }
+    if (s->next_same == nullptr) symbol_index.erase(it);
+    else it->second.first = s->next_same;
 }
 
 int compare_op_flags(std::string_view op) {

@@ -171,6 +171,12 @@ void write_out(std::string_view text) {
     if (out_buffer.size() >= OUT_BLOCK) flush_out();
 }
 
+void write_line(std::string_view text) {
+    out_buffer.append(text);
+    out_buffer.push_back('\n');
+    if (out_buffer.size() >= OUT_BLOCK) flush_out();
+}
+
 void reset_line_source() {
     in_line.text.clear();
     in_line.text.reserve(LINE_SIZE);
@@ -246,9 +252,7 @@ void convert_input() {
         if (scan::state.in_define == 1 && !ends_with_backslash(in_line.text))
             scan::state.in_define = 0;
 
-        out_buffer.append(out_line);
-        out_buffer.push_back('\n');
-        if (out_buffer.size() >= OUT_BLOCK) flush_out();
+        write_line(out_line);
 
         if (options & OPT_TO_KR) {
             for (int i = 0; i < out_decl_count; ++i) {

@@ -111,6 +111,7 @@ int dispatch_line(Line& in, std::string& out);
 // flush_out empties; anything else that writes to out_stream, or reports
 // a message, flushes it first.
 void write_out(std::string_view text);
+void write_line(std::string_view text);  // text and a newline
 void flush_out();
 
 void reset_line_source();

@@ -8,17 +8,9 @@
 
 #include "driver/driver.h"
 #include "driver/messages.h"
+#include "stream_text.h"
 
 namespace {
-
-std::string read_all(std::FILE* f) {
-    std::string s;
-    std::rewind(f);
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    return s;
-}
 
 std::string open_failed(const std::string& name) {
     char buf[256];

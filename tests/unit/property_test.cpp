@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
+#include "stream_text.h"
 
 namespace {
 
@@ -48,16 +49,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string read_all(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    return text;
-}
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

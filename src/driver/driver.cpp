@@ -163,8 +163,20 @@ void examine_argument(const std::string& arg) {
             only_nonstatic = 1;
             name_listing(rest);
             return;
+        case 'S': options |= OPT_SPACE_COMMAS; break;
         case 'U': options |= OPT_UTF8; break;
         case 'V': options |= OPT_KEEP_VOID; break;
+        case 'W':
+            // The rest of the argument names typedefs; a bare -w takes none
+            // and never waits for the next argument.
+            options |= OPT_PROMOTE;
+            for (std::size_t from = 0; from < rest.size();) {
+                std::size_t comma = rest.find(',', from);
+                if (comma == std::string::npos) comma = rest.size();
+                if (comma > from) promoted_names.push_back(rest.substr(from, comma - from));
+                from = comma + 1;
+            }
+            return;
         case 'X':
             options |= OPT_XC;
             const_word.clear();
@@ -196,6 +208,7 @@ void reset_all() {
     list_named = false;
     error_name.clear();
     error_named = false;
+    promoted_names.clear();
     list_name_waiting = false;
     error_name_waiting = false;
     reset_line_source();

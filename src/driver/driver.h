@@ -19,6 +19,8 @@ inline constexpr int OPT_LIST_PROTOS = 0x20;  // -e, -o, -q: write the listing
 inline constexpr int OPT_PROTO_FILE = 0x40;   // -o, -q: listing to list_name
 inline constexpr int OPT_PREPROCESS = 0x80;   // -p: follow conditionals
 inline constexpr int OPT_UTF8 = 0x100;        // -u: own texts in UTF-8
+inline constexpr int OPT_PROMOTE = 0x200;     // -w: promote narrow parameters
+inline constexpr int OPT_SPACE_COMMAS = 0x400;  // -s: a blank after each comma
 
 // Message codes; their texts live in driver.cpp.
 enum MsgCode : int {
@@ -50,6 +52,7 @@ inline bool output_named = false;
 inline std::string list_name;          // -o / -q
 inline bool list_named = false;
 inline std::string error_name;         // -y
+inline std::vector<std::string> promoted_names;  // -wNAME,...: typedefs promoted to int
 inline bool error_named = false;
 
 // The three streams. A run starts from the ones given to run_zade; naming a

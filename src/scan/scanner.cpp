@@ -167,7 +167,10 @@ void scan_line(Pos src, std::string& dst) {
             break;
         case '}':
             if (before == '\'' && after == '\'') break;
-            if (st.in_string == 0 && st.comment_depth == 0) --st.brace_depth;
+            // A "}" that closes nothing comes from a branch of a conditional
+            // ("#if 1 ... } #else ... } #endif"): the text after it is still
+            // at file scope, where the next header must be found.
+            if (st.in_string == 0 && st.comment_depth == 0 && st.brace_depth > 0) --st.brace_depth;
             break;
         default:
             break;

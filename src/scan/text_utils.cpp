@@ -18,6 +18,68 @@ std::size_t copy_until(std::string& dst, std::string_view src, std::string_view 
     return i < src.size() ? i + 1 : npos;
 }
 
+std::size_t copy_entry(std::string& dst, std::string_view src) {
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < src.size()) {
+        const char c = src[i];
+        if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+            std::size_t close = src.find("*/", i + 2);
+            i = close == npos ? src.size() : close + 2;
+            continue;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth > 0) --depth;
+        } else if (c == ',' && depth == 0) {
+            break;
+        }
+        ++i;
+    }
+    dst.assign(src.substr(0, i));
+    return i < src.size() ? i + 1 : npos;
+}
+
+void space_commas(std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < n && (text[i + 1] == '*' || text[i + 1] == '/')) {
+            std::size_t end = n;
+            if (text[i + 1] == '*') {
+                std::size_t close = text.find("*/", i + 2);
+                if (close != npos) end = close + 2;
+            }
+            out.append(text, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            std::size_t k = i + 1;
+            while (k < n && text[k] != c) k += text[k] == '\\' ? 2 : 1;
+            std::size_t end = k < n ? k + 1 : n;
+            out.append(text, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c != ',') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        while (!out.empty() && is_blank(out.back())) out.pop_back();
+        out.push_back(',');
+        ++i;
+        while (i < n && is_blank(text[i])) ++i;
+        if (i < n) out.push_back(' ');
+    }
+    text = std::move(out);
+}
+
 int split_at_last(std::string_view src, std::string_view set, std::string& head,
                   std::string& tail) {
     std::size_t n = src.size();

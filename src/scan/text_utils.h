@@ -37,6 +37,15 @@ std::string& trim_right(std::string& text);
 // right after that delimiter, or npos when there is none (dst holds all).
 std::size_t copy_until(std::string& dst, std::string_view src, std::string_view set);
 
+// Copies src into dst up to its first "," that stands outside parentheses
+// and comments (an entry of a parameter list); returns the index right after
+// that comma, or npos when there is none (dst holds all).
+std::size_t copy_entry(std::string& dst, std::string_view src);
+
+// One blank after each comma and none before it, outside comments, string
+// literals and character constants; a comma that ends the text gets none.
+void space_commas(std::string& text);
+
 // Splits src after its last member of set, not counting its first
 // character. Returns 1 with head and tail filled, or 0 with head a copy of
 // src and tail untouched.

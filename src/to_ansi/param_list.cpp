@@ -1,6 +1,7 @@
 #include "to_ansi/param_list.h"
 
 #include "driver/driver.h"
+#include "scan/recognise.h"
 #include "scan/text_utils.h"
 
 namespace zade {
@@ -148,17 +149,43 @@ void append_comment(std::string_view text) {
     driver::pending_length = total;
 }
 
-Pos read_declarator(std::string& dst, Pos src, Pos* brace, bool* directive) {
+bool begins_like_header(std::string_view line) {
+    // A declaration ends on its line; a header has no ";".
+    if (line.find(';') != npos) return false;
+    std::size_t p = skip_blanks(line);
+    std::size_t q = p;
+    while (q < line.size() && is_ident_char(line[q])) ++q;
+    if (q > p && !is_digit(line[p])) {
+        while (q < line.size() && is_blank(line[q])) ++q;
+        if (q < line.size() && line[q] == '(') {
+            ++q;
+            while (q < line.size() && is_blank(line[q])) ++q;
+            if (q < line.size() && (is_letter(line[q]) || line[q] == '_' || line[q] == ')'))
+                return true;
+        }
+    }
+    return looks_like_header(line) != npos;
+}
+
+Pos read_declarator(std::string& dst, Pos src, Pos* brace, bool* stray) {
     dst.clear();
     Pos s = src;
+    // A "," inside parentheses belongs to an inner list or a macro's
+    // arguments ("int (*cmp)(char *, char *)"), never separates declarators.
+    int depth = 0;
     for (;;) {
         const char c = s.c();
-        if (!s.at_end() && (c == ',' || c == ';')) return s.plus(1);
+        if (!s.at_end() && ((c == ',' && depth == 0) || c == ';')) return s.plus(1);
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
         if (s.at_end()) {
             s = start_of(driver::next_line());
-            if (directive != nullptr && s.c(skip_blanks(s.line->text)) == '#') {
-                *directive = true;
-                return Pos{};
+            if (stray != nullptr) {
+                const std::string& text = s.line->text;
+                if (s.c(skip_blanks(text)) == '#' || begins_like_header(text)) {
+                    *stray = true;
+                    return Pos{};
+                }
             }
             continue;
         }

@@ -37,13 +37,17 @@ Pos skip_to_code(Pos text);
 // Appends to the pending comments; message 5 past MAX_COMMENT_LENGTH bytes.
 void append_comment(std::string_view text);
 
-// Reads one declarator into dst up to its "," or ";" and returns the
-// position after it; none when a "{" comes first (then *brace, when given,
-// is that "{", and dst holds the text before it). When `directive` is given
-// it is set if the declarator ran into a line whose first non-blank
-// character is "#".
-Pos read_declarator(std::string& dst, Pos src, Pos* brace = nullptr,
-                    bool* directive = nullptr);
+// Reads one declarator into dst up to its "," (outside parentheses) or ";"
+// and returns the position after it; none when a "{" comes first (then
+// *brace, when given, is that "{", and dst holds the text before it). When
+// `stray` is given it is set, and none returned, if the declarator runs into
+// a line that no declaration goes on in: a directive, or a line that begins
+// like a function header ("iprint_int(num)", "static int f(a)").
+Pos read_declarator(std::string& dst, Pos src, Pos* brace = nullptr, bool* stray = nullptr);
+
+// A line without ";" that begins with a name and a list of names, or with a
+// declared header: the next function's header, never part of a declaration.
+bool begins_like_header(std::string_view line);
 
 // True when p is the first non-blank character of its line.
 bool first_on_line(const Pos& p);

@@ -6,6 +6,7 @@
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 #include "to_ansi/param_list.h"
+#include "to_ansi/promote.h"
 
 namespace zade::to_ansi {
 
@@ -50,6 +51,40 @@ bool begins_with_call(std::string_view decl) {
 // An initialiser is never part of an old-style parameter declaration.
 bool has_initialiser(std::string_view decl) { return decl.find('=') != npos; }
 
+// The name a declaration declares when its last word is an attribute macro
+// ("struct obj *otmp UNUSED"): the declared name of the text before that word.
+bool name_before_last_word(std::string_view decl, std::string* name) {
+    std::size_t end = decl.size();
+    while (end > 0 && is_blank(decl[end - 1])) --end;
+    std::size_t start = end;
+    while (start > 0 && is_ident_char(decl[start - 1])) --start;
+    if (start == end || start == 0 || !is_blank(decl[start - 1]) || is_digit(decl[start]))
+        return false;
+    return declared_name(decl.substr(0, start), name);
+}
+
+bool is_param_name(std::string_view name) {
+    for (int i = 0; i < param_count; ++i)
+        if (param_names[static_cast<std::size_t>(i)] == name) return true;
+    return false;
+}
+
+// "if (x) {" is a statement, however the braces around it were counted.
+bool follows_keyword(std::string_view out) {
+    std::size_t end = out.size() - 1;  // out ends with the "("
+    while (end > 0 && is_blank(out[end - 1])) --end;
+    std::size_t start = end;
+    while (start > 0 && is_ident_char(out[start - 1])) --start;
+    const std::string_view word = out.substr(start, end - start);
+    for (std::string_view k : {"if", "while", "for", "switch", "return", "sizeof", "case"})
+        if (word == k) return true;
+    return false;
+}
+
+void space_if_asked(std::string& list) {
+    if (driver::options & OPT_SPACE_COMMAS) space_commas(list);
+}
+
 void record_header(const std::string& out) {
     std::string_view text = std::string_view(out).substr(skip_blanks(out));
     ProtoNode* node = new (std::nothrow) ProtoNode;
@@ -66,7 +101,36 @@ void record_header(const std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// A function pointer's name is the identifier after the "*" that opens its
+// first parentheses, wherever blanks stand: "int (*fp) ()", "int
+// FDECL((*fn), (int))", "struct tm *(* const cv) __P((...))". False when the
+// first parentheses open no pointer ("SHIM(char **p)", "UNUSED(x)").
+bool function_pointer_name(std::string_view decl, std::string* name) {
+    std::size_t i = decl.find('(');
+    if (i == npos) return false;
+    while (i < decl.size() && (decl[i] == '(' || is_blank(decl[i]))) ++i;
+    if (i >= decl.size() || decl[i] != '*') return false;
+    for (;;) {
+        while (i < decl.size() && (decl[i] == '*' || is_blank(decl[i]))) ++i;
+        std::size_t j = i;
+        while (j < decl.size() && is_ident_char(decl[j])) ++j;
+        std::string_view word = decl.substr(i, j - i);
+        if (word == "const" || word == "volatile" || word == "restrict") {
+            i = j;
+            continue;
+        }
+        if (word.empty() || is_digit(word[0])) return false;
+        name->assign(word);
+        return true;
+    }
+}
+
+}  // namespace
+
 bool declared_name(std::string_view decl, std::string* name) {
+    if (function_pointer_name(decl, name)) return true;
     std::string_view text = decl.substr(0, decl.find('['));
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     // The name follows the last star or blank; the first character never
@@ -114,10 +178,13 @@ Pos gather_kr_decls(Pos text) {
         }
         // A directive between a header and its brace means it is no header.
         if (p.c() == '#' && first_on_line(p)) return Pos{};
-        bool directive = false;
+        // So does the next function's header, behind a macro call that
+        // defines a function and has no ";" ("STR_TO_TYPE_FUNC(f, int)").
+        if (first_on_line(p) && begins_like_header(p.line->text)) return Pos{};
+        bool stray = false;
         Pos brace;
-        Pos r = read_declarator(decl, p, &brace, &directive);
-        if (directive || has_initialiser(decl) || begins_with_call(decl)) return Pos{};
+        Pos r = read_declarator(decl, p, &brace, &stray);
+        if (stray || has_initialiser(decl) || begins_with_call(decl)) return Pos{};
         // A declaration that runs into a "{" is a definition or a body of
         // its own (a macro call without ";" before it leaves one behind):
         // taking it for a parameter would swallow code up to a later brace.
@@ -126,14 +193,30 @@ Pos gather_kr_decls(Pos text) {
         store(kr_decls, kr_decl_count, decl);
         if (r.before() == ',') {
             // Several declarators share the base type; stars stay with each.
-            split_at_last(decl, " \t", base, more);
+            // The type ends before the first declarator, which may hold
+            // blanks of its own: "int (*f) (), (*g) ();".
+            std::string_view first(decl);
+            // An attribute macro after the first name is no part of the type.
+            static std::string named_param;
+            if (!(declared_name(decl, &named_param) && is_param_name(named_param)) &&
+                name_before_last_word(decl, &named_param) && is_param_name(named_param)) {
+                std::size_t end = first.size();
+                while (end > 0 && is_ident_char(first[end - 1])) --end;
+                first = first.substr(0, end);
+                while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
+            }
+            std::size_t paren = first.find('(');
+            if (paren != npos && find_any(first.substr(0, paren), " \t") != 0)
+                first = first.substr(0, paren);
+            split_at_last(first, " \t", base, more);
             trim_right(base);
             base += ' ';
             delete_chars(base, "*");
             do {
-                Pos q = skip_line_blanks(r);
-                r = read_declarator(decl, q, &brace, &directive);
-                if (directive || has_initialiser(decl)) return Pos{};
+                // A comment after the comma goes with the other lifted ones.
+                Pos q = lift_comments(r);
+                r = read_declarator(decl, q, &brace, &stray);
+                if (stray || has_initialiser(decl)) return Pos{};
                 trim_right(decl);
                 store(kr_decls, kr_decl_count, base + decl);
                 if (r.none()) return brace;
@@ -148,7 +231,7 @@ int convert_to_ansi(std::string& out, Pos paren) {
     static std::string list;
     // A function name ends right before the "(" (blanks aside), so a cast
     // or a parenthesised expression is never taken for a header.
-    bool may_be_header = is_ident_char(char_before_paren(out));
+    bool may_be_header = is_ident_char(char_before_paren(out)) && !follows_keyword(out);
     Pos end = copy_param_list(list, skip_line_blanks(paren.plus(1)));
     if (end.none()) return 0;
     if (may_be_header && has_argument_entry(list) == 1) may_be_header = false;
@@ -169,6 +252,7 @@ int convert_to_ansi(std::string& out, Pos paren) {
         }
     }
 
+    space_if_asked(list);
     if (brace.none()) {
         driver::pending_comments.resize(noted);
         driver::pending_length = noted;
@@ -181,35 +265,59 @@ int convert_to_ansi(std::string& out, Pos paren) {
     }
 
     if (names_only == 1) {
-        if (param_count == 0) out += "void";
         // Each declaration's name is read once, not once per parameter.
         static std::array<std::string, MAX_PARAMS> names;
         static std::array<bool, MAX_PARAMS> named;
         for (int k = 0; k < kr_decl_count; ++k) {
             const auto at = static_cast<std::size_t>(k);
             named[at] = declared_name(kr_decls[at], &names[at]);
+            // An attribute macro after the name: "struct obj *otmp UNUSED".
+            static std::string before;
+            if (!(named[at] && is_param_name(names[at])) &&
+                name_before_last_word(kr_decls[at], &before) && is_param_name(before)) {
+                names[at] = before;
+                named[at] = true;
+            }
         }
-        std::string decl;
-        for (int i = 0; i < param_count; ++i) {
-            const std::string& param = param_names[static_cast<std::size_t>(i)];
-            bool found = false;
-            for (int k = 0; k < kr_decl_count && !found; ++k) {
+        auto declares = [&](const std::string& param) {
+            for (int k = 0; k < kr_decl_count; ++k) {
                 const auto at = static_cast<std::size_t>(k);
-                const std::string& d = kr_decls[at];
-                if (named[at] && names[at] == param) {
-                    decl = d;
+                if (named[at] && names[at] == param) return k;
+            }
+            return -1;
+        };
+        // One undeclared name spelled as a macro stands for the whole list
+        // ("ch_get(VOID_PARAM)", defined as void or as nothing): the header
+        // is already right for either kind of compiler.
+        const bool macro_list = param_count == 1 && param_names[0][0] >= 'A' &&
+                                param_names[0][0] <= 'Z' && declares(param_names[0]) < 0;
+        static std::string built;
+        built.clear();
+        if (macro_list) {
+            built = list;
+        } else {
+            if (param_count == 0) built += "void";
+            const char* comma = (driver::options & OPT_SPACE_COMMAS) ? ", " : ",";
+            std::string decl;
+            for (int i = 0; i < param_count; ++i) {
+                const std::string& param = param_names[static_cast<std::size_t>(i)];
+                const int k = declares(param);
+                if (k >= 0) {
+                    decl = kr_decls[static_cast<std::size_t>(k)];
                     normalise_blanks(decl);
-                    out += decl;
-                    found = true;
+                    if (driver::options & OPT_PROMOTE)
+                        promote_decl(decl, param, driver::promoted_names);
+                    space_if_asked(decl);
+                    built += decl;
+                } else {
+                    if (param != "void") built += "int ";
+                    built += param;
                 }
+                if (i + 1 < param_count) built += comma;
             }
-            if (!found) {
-                if (param != "void") out += "int ";
-                out += param;
-            }
-            if (i + 1 < param_count) out += ',';
+            built += ')';
         }
-        out += ')';
+        out += built;
     } else {
         out += list;
     }

@@ -33,6 +33,62 @@ bool holds_arguments(const std::string& out, Pos paren) {
 // The position of the list's ")": the one right before the list end.
 Pos closing_paren(Pos end) { return Pos{end.line, end.at - 1}; }
 
+void space_if_asked(std::string& list) {
+    if (driver::options & OPT_SPACE_COMMAS) space_commas(list);
+}
+
+// Bytes that would change the scanner's state: text holding none of them can
+// be copied past the scanner.
+bool state_neutral(char c) { return !in_set(c, "\"'{};/\\"); }
+
+// p at a "(": the position after its matching ")" on the same line, or none
+// when the line ends first or the group holds text the scanner must see.
+Pos skip_group(Pos p) {
+    int depth = 0;
+    for (;;) {
+        const char c = p.c();
+        if (p.at_end() || !state_neutral(c)) return Pos{};
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return p.plus(1);
+        p = p.plus(1);
+    }
+}
+
+// After a prototype's list: attribute macros up to its terminator on the
+// same line ("ATTR(1, 2);", "__THROW __nonnull ((1));"). Returns the
+// position of the ";" or ",", or none.
+Pos attribute_tail_end(Pos p) {
+    bool any = false;
+    for (;;) {
+        p = skip_line_blanks(p);
+        const char c = p.c();
+        if ((c == ';' || c == ',') && any) return p;
+        if (!(is_letter(c) || c == '_')) return Pos{};
+        while (is_ident_char(p.c())) p = p.plus(1);
+        any = true;
+        p = skip_line_blanks(p);
+        if (p.c() == '(') {
+            p = skip_group(p);
+            if (p.none()) return Pos{};
+        }
+    }
+}
+
+// The list holds "..." as an entry of its own.
+bool is_variadic(std::string_view list) {
+    std::string entry;
+    std::size_t p = 0;
+    for (;;) {
+        std::size_t next = copy_entry(entry, list.substr(p));
+        std::string_view e(entry);
+        e.remove_prefix(skip_blanks(e));
+        while (!e.empty() && is_blank(e.back())) e.remove_suffix(1);
+        if (e == "...") return true;
+        if (next == npos) return false;
+        p += next;
+    }
+}
+
 Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
     if (candidate.none() || pos_after(candidate, paren) || scan::state.header_state != 1 ||
         is_group_before_list(paren) == 1)
@@ -46,7 +102,9 @@ Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
     if (end.none()) return paren.plus(1);
     if (!(driver::options & OPT_XC)) return closing_paren(end);
     list += ',';
-    out_line += strip_param_names(list);
+    std::string& types = strip_param_names(list);
+    space_if_asked(types);
+    out_line += types;
     return end;
 }
 
@@ -61,14 +119,57 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
     list += ',';
     replace_char(list, '\t', ' ', 0);
     collapse_blanks(list);
+    space_if_asked(list);
 
     const std::size_t noted = driver::pending_length;
     Pos q = skip_to_code(end);
     const char c = q.c();
     static std::string rest;
+    auto withdraw_comments = [&]() {
+        driver::pending_comments.resize(noted);
+        driver::pending_length = noted;
+    };
+    if (c == ')' && q.line == end.line) {
+        // "int (*h(const char *name))(parser_t *p)": a definition returning
+        // a function pointer has no old-style form that keeps its meaning,
+        // so it is left as it is.
+        Pos after = skip_line_blanks(q.plus(1));
+        Pos group = after.c() == '(' ? skip_group(after) : Pos{};
+        if (!group.none()) {
+            withdraw_comments();
+            Pos brace = skip_to_code(group);
+            if (brace.c() == '{') {
+                list.back() = ')';
+                out_line += list;
+                out_line.append(end.line->text, end.at, group.at - end.at);
+                driver::push_back_rest(brace.rest());
+                return Pos{};
+            }
+            withdraw_comments();
+        }
+    }
+    if (q.line == end.line && (is_letter(c) || c == '_') && to_ansi::split_names(list) == 0) {
+        // A prototype whose attribute macros stand before its terminator
+        // keeps them on its line; they are copied as they are.
+        Pos term = attribute_tail_end(q);
+        if (!term.none()) {
+            withdraw_comments();
+            if (driver::options & OPT_XC) {
+                std::string& types = strip_param_names(list);
+                space_if_asked(types);
+                out_line += types;
+            } else {
+                out_line += ')';
+            }
+            out_line.append(end.line->text, end.at, term.at - end.at);
+            return term;
+        }
+    }
     if (c == ';' || c == ',' || c == ')') {
         if (driver::options & OPT_XC) {
-            out_line += strip_param_names(list);
+            std::string& types = strip_param_names(list);
+            space_if_asked(types);
+            out_line += types;
             if (q.line == end.line && driver::pending_length > noted) {
                 // A comment before the terminator stays in place.
                 driver::pending_comments.resize(noted);
@@ -97,10 +198,17 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
             out_line += list;
         }
         rest.assign(q.rest());
+    } else if (is_variadic(list)) {
+        // Old style has no "...": its body would need other va_ macros.
+        list.back() = ')';
+        out_line += list;
+        rest.assign(q.rest());
     } else {
         rest.assign(q.rest());
         strip_comments(rest);
-        out_line += build_kr_header(list);
+        std::string& names = build_kr_header(list);
+        space_if_asked(names);
+        out_line += names;
     }
     driver::push_back_rest(rest);
     return Pos{};
@@ -128,7 +236,7 @@ std::string& build_kr_header(std::string_view list) {
     param_text.clear();
     std::string entry, decl, head, name;
     std::size_t p = skip_const_word(list);
-    std::size_t next = copy_until(entry, list.substr(p), ",");
+    std::size_t next = copy_entry(entry, list.substr(p));
     while (next != npos) {
         // The declarator: up to "[", comments blanked, trimmed both sides.
         decl.assign(entry, 0, entry.find('['));
@@ -160,7 +268,7 @@ std::string& build_kr_header(std::string_view list) {
         }
         p += next;
         p += skip_const_word(list.substr(p));
-        next = copy_until(entry, list.substr(p), ",");
+        next = copy_entry(entry, list.substr(p));
         param_text += ',';
     }
     if (!param_text.empty()) param_text.pop_back();
@@ -204,11 +312,35 @@ void fix_kr_decl(std::string& decl) {
     if (decl.find(')') != std::string::npos) empty_inner_list(decl);
 }
 
+namespace {
+
+// The parentheses and stars of a function pointer's declarator, with its
+// inner lists emptied: "(*cb)(char *s)" gives "(*)()", not "(*)(*)".
+void declarator_shape(std::string& dst, std::string_view text) {
+    dst.clear();
+    int depth = 0;
+    bool group_closed = false;
+    for (char c : text) {
+        if (c == '(') {
+            if (!group_closed || depth == 0) dst.push_back(c);
+            ++depth;
+        } else if (c == ')') {
+            if (depth > 0) --depth;
+            if (!group_closed || depth == 0) dst.push_back(c);
+            if (depth == 0) group_closed = true;
+        } else if (c == '*' && !group_closed) {
+            dst.push_back(c);
+        }
+    }
+}
+
+}  // namespace
+
 std::string& strip_param_names(std::string_view list) {
     param_text.clear();
     std::string entry, part, head, tail, brackets;
     std::size_t p = skip_const_word(list);
-    std::size_t next = copy_until(entry, list.substr(p), ",");
+    std::size_t next = copy_entry(entry, list.substr(p));
     if (entry.empty()) {
         param_text.push_back(')');
         return param_text;
@@ -216,7 +348,7 @@ std::string& strip_param_names(std::string_view list) {
     while (next != npos) {
         std::size_t paren = entry.find('(');
         if (paren != std::string::npos) {
-            keep_chars(part, entry, "(*)");
+            declarator_shape(part, std::string_view(entry).substr(paren));
             param_text.append(entry, 0, paren);
             param_text += part;
         } else {
@@ -232,7 +364,7 @@ std::string& strip_param_names(std::string_view list) {
         param_text += ',';
         p += next;
         p += skip_const_word(list.substr(p));
-        next = copy_until(entry, list.substr(p), ",");
+        next = copy_entry(entry, list.substr(p));
     }
     if (param_text.empty()) param_text.push_back(',');
     param_text.back() = ')';
@@ -252,7 +384,10 @@ int replace_void_word(Pos text, std::string& out_line, int at_line_start) {
     if (keeps_void()) return 0;
     if (!text.rest().starts_with("void")) return 0;
     if (at_line_start == 0 && !is_blank(text.before())) return 0;
-    if (!is_blank(text.c(4))) return 0;
+    // A void that ends its line is the return type of the header below it;
+    // in a directive it may be what a macro stands for, and stays.
+    const bool ends_line = text.at + 4 == text.line->text.size();
+    if (!is_blank(text.c(4)) && !(ends_line && scan::state.in_define == 0)) return 0;
     std::size_t k = 4;
     while (is_blank(text.c(k))) ++k;
     const char* word = text.c(k) == '*' ? "char" : "int";

@@ -187,10 +187,11 @@ TEST_F(ScannerTest, StringsEscapesAndCharacterConstants) {
     for (const Row& row : rows) run_row(row);
 }
 
-TEST_F(ScannerTest, BracesAreCountedAndNeverClamped) {
+TEST_F(ScannerTest, BracesAreCountedAndStayAtFileScope) {
     const std::vector<Row> rows = {
         {"nested", {{"{ {", braces_at(2)}, {"}", braces_at(1)}}},
-        {"unmatched_close_goes_negative", {{"}", braces_at(-1)}, {"x;", braces_at(-1)}, {"{", braces_at(0)}}},
+        {"unmatched_close_stays_at_file_scope",
+         {{"}", braces_at(0)}, {"x;", braces_at(0)}, {"{", braces_at(1)}}},
     };
     for (const Row& row : rows) run_row(row);
 }

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "driver/line_source.h"
 #include "driver/messages.h"
+#include "scan/scanner.h"
 #include "to_kr/to_kr.h"
 
 namespace {
@@ -98,9 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderRow{"int (*cmp)(const void *),", NO_OPTS, "const", "cmp)", {"int (*cmp)()"}},
         HeaderRow{"void *(*f)(int),", NO_OPTS, "const", "f)", {"char *(*f)()"}},
         HeaderRow{"void *(*f)(int),", XC, "", "f)", {"void *(*f)(int)"}},
-        // An inner list holding a comma is cut into pieces like any entry.
-        HeaderRow{"int (*cb)(int, int),", NO_OPTS, "const", "cb,int)",
-                  {"int (*cb)(int", "int int)"}},
+        // A comma inside parentheses separates no parameters.
+        HeaderRow{"int (*cb)(int, int),", NO_OPTS, "const", "cb)", {"int (*cb)()"}},
+        HeaderRow{"int (*cmp)(const char *, const char *), int n,", KEEP_VOID, "const",
+                  "cmp,n)", {"int (*cmp)(const char *, const char *)", "int n"}},
+        HeaderRow{"register int (*outfun) (), int n,", NO_OPTS, "const", "outfun,n)",
+                  {"register int (*outfun) ()", "int n"}},
+        HeaderRow{"int FDECL((*fn), (int)), int n,", KEEP_VOID, "const", "fn,n)",
+                  {"int FDECL((*fn), (int))", "int n"}},
+        HeaderRow{"struct tm *(*convert) __P ((const time_t *, struct tm *)),", KEEP_VOID,
+                  "const", "convert)", {"struct tm *(*convert) __P ((const time_t *, struct tm *))"}},
+        // A macro around a parameter that is no function pointer keeps its name.
+        HeaderRow{"SHIM(char **b_end), int n,", NO_OPTS, "const", "b_end,n)",
+                  {"SHIM(char **b_end)", "int n"}},
+        // A comma inside a comment separates nothing either.
+        HeaderRow{"int a /* x, y */, int b,", NO_OPTS, "const", "a,b)",
+                  {"int a /* x, y */", "int b"}},
         // A parameter without a type is declared int, with all its text.
         HeaderRow{"int a, b,", NO_OPTS, "const", "a,b)", {"int a", "int b"}},
         HeaderRow{"int a, b[4],", NO_OPTS, "const", "a,b)", {"int a", "int b[4]"}},
@@ -305,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         StripRow{"int (*cb)(void),", "", "int (*)())"},
         StripRow{"void (*)(int),", "", "void (*)())"},
         StripRow{"int (**tab)(int n),", "", "int (**)())"},
+        StripRow{"int (*cmp)(const char *, const char *), int n,", "", "int (*)(),int)"},
         // Lists copied from a body keep their blanks and tabs between entries.
         StripRow{"int a,\t  char *b,", "", "int,char *)"},
         StripRow{" int a, char *b,", "", "int,char *)"},
@@ -384,9 +399,26 @@ INSTANTIATE_TEST_SUITE_P(
         VoidRow{"int myvoid x;", 6, 0, "int myv", NO_OPTS, 0, "int myv"},
         VoidRow{"f(void);", 2, 0, "f(v", NO_OPTS, 0, "f(v"},
         VoidRow{"    void_t x;", 4, 0, "    v", NO_OPTS, 0, "    v"},
-        VoidRow{"static void", 7, 0, "static v", NO_OPTS, 0, "static v"},
-        VoidRow{"void", 0, 1, "", NO_OPTS, 0, ""},
+        // A void that ends its line is the return type of the header below.
+        VoidRow{"static void", 7, 0, "static v", NO_OPTS, 1, "static int"},
+        VoidRow{"void", 0, 1, "", NO_OPTS, 1, "int"},
+        VoidRow{"public void", 7, 0, "public v", KEEP_VOID, 0, "public v"},
+        VoidRow{"static void ", 7, 0, "static v", NO_OPTS, 1, "static int"},
         VoidRow{"voidx y;", 0, 1, "", NO_OPTS, 0, ""},
         VoidRow{"static void f(void);", 7, 0, "static v", KEEP_VOID, 0, "static v"}));
+
+TEST(ReplaceVoidWordInDirective, VoidEndingADefineStays) {
+    // "#define VOID_PARAM void" is what a macro list stands for.
+    start(NO_OPTS, "const");
+    zade::scan::state.in_define = 1;
+    zade::Line line{"#define VOID_PARAM void", 1};
+    std::string out = "#define VOID_PARAM v";
+    EXPECT_EQ(zade::to_kr::replace_void_word(zade::Pos{&line, 19}, out, 0), 0);
+    EXPECT_EQ(out, "#define VOID_PARAM v");
+    zade::Line spaced{"#define P_VOID void *", 1};
+    out = "#define P_VOID v";
+    EXPECT_EQ(zade::to_kr::replace_void_word(zade::Pos{&spaced, 15}, out, 0), 1);
+    EXPECT_EQ(out, "#define P_VOID char");
+}
 
 }  // namespace

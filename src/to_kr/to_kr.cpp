@@ -74,6 +74,19 @@ Pos attribute_tail_end(Pos p) {
     }
 }
 
+// The word before the final "(" of out is spelled as a macro: capitals,
+// digits and underscores, beginning with a capital, two characters or more.
+bool is_macro_name_before(std::string_view out) {
+    std::size_t end = out.size() - 1;  // out ends with the "("
+    while (end > 0 && is_blank(out[end - 1])) --end;
+    std::size_t start = end;
+    while (start > 0 && is_ident_char(out[start - 1])) --start;
+    if (end - start < 2 || !(out[start] >= 'A' && out[start] <= 'Z')) return false;
+    for (std::size_t i = start; i < end; ++i)
+        if (out[i] >= 'a' && out[i] <= 'z') return false;
+    return true;
+}
+
 // The list holds "..." as an entry of its own.
 bool is_variadic(std::string_view list) {
     std::string entry;
@@ -89,9 +102,26 @@ bool is_variadic(std::string_view list) {
     }
 }
 
+bool is_type_keyword(std::string_view w) {
+    for (std::string_view k : {"void", "char", "short", "int", "long", "float", "double", "signed",
+                               "unsigned", "_Bool"})
+        if (w == k) return true;
+    return false;
+}
+
+// A list of plain names that is a prototype's: empty, or holding a type
+// keyword ("(void)", "(int)").
+bool names_a_type(const std::array<std::string, MAX_PARAMS>& names, int count) {
+    if (count == 0) return true;
+    for (int i = 0; i < count; ++i)
+        if (is_type_keyword(names[static_cast<std::size_t>(i)])) return true;
+    return false;
+}
+
 Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
+    // A cast or an expression ("= (int (*)(int)) 0") holds no prototype's list.
     if (candidate.none() || pos_after(candidate, paren) || scan::state.header_state != 1 ||
-        is_group_before_list(paren) == 1)
+        is_group_before_list(paren) == 1 || !list_may_follow(out_line))
         return paren.plus(1);
     // Converting to prototypes must not take a prototype's types away:
     // only -a drops the list, and -x keeps the types.
@@ -100,6 +130,22 @@ Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
     static std::string list;
     Pos end = copy_param_list(list, paren.plus(1));
     if (end.none()) return paren.plus(1);
+    if (has_argument_entry(list) == 1) {
+        // A macro's arguments, copied whole so that no inner list is taken
+        // for a prototype's: "void VDECL((*fn), (const char *, ...));".
+        out_line += list;
+        out_line += ')';
+        return end;
+    }
+    // A list of plain names is a call that looks like a declaration
+    // ("HUP done(TRICKED);", "int NDECL(name);") more often than a
+    // prototype of type names: taking the names away would change the call.
+    list += ')';
+    if (to_ansi::split_names(list) == 1 && !names_a_type(to_ansi::param_names, to_ansi::param_count)) {
+        out_line += list;
+        return end;
+    }
+    list.pop_back();
     if (!(driver::options & OPT_XC)) return closing_paren(end);
     list += ',';
     std::string& types = strip_param_names(list);
@@ -165,6 +211,15 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
             return term;
         }
     }
+    if ((c == ';' || c == ',') && is_macro_name_before(out_line) && to_ansi::split_names(list) == 1 &&
+        to_ansi::param_count > 0) {
+        // "int NDECL(set_trap);": a macro that makes the prototype from a
+        // name; taking the name away would leave the macro without it.
+        withdraw_comments();
+        list.back() = ')';
+        out_line += list;
+        return end;
+    }
     if (c == ';' || c == ',' || c == ')') {
         if (driver::options & OPT_XC) {
             std::string& types = strip_param_names(list);
@@ -186,7 +241,9 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
         driver::pending_length = noted;
         return closing_paren(end);
     }
-    if (c != '{') {
+    if (c != '{' || is_macro_name_before(out_line)) {
+        // Also a macro that makes a header from its arguments,
+        // "VA_DECL(const char *, str)": its arguments are no parameters.
         list.back() = ')';
         out_line += list;
         rest.assign(q.rest());
@@ -232,6 +289,62 @@ std::size_t skip_const_word(std::string_view text) {
     return p;
 }
 
+namespace {
+
+bool is_qualifier(std::string_view w) {
+    for (std::string_view k : {"const", "volatile", "restrict", "register", "auto", "static",
+                               "extern"})
+        if (w == k) return true;
+    return false;
+}
+
+// "winid window UNUSED", "struct obj *otmp UNUSED": a declaration is
+// qualifiers, a type (keywords, a tag, or one typedef name), stars and the
+// name; identifiers after the name are attribute macros, and the text then
+// ends before them. Otherwise the text as it is.
+std::string_view without_attribute_macro(std::string_view decl) {
+    std::size_t i = 0;
+    auto word_at = [&](std::size_t from, std::size_t* end) {
+        while (from < decl.size() && is_blank(decl[from])) ++from;
+        std::size_t e = from;
+        while (e < decl.size() && is_ident_char(decl[e])) ++e;
+        *end = e;
+        return decl.substr(from, e - from);
+    };
+    std::size_t e = 0;
+    std::string_view w = word_at(i, &e);
+    while (is_qualifier(w)) {
+        i = e;
+        w = word_at(i, &e);
+    }
+    if (w.empty()) return decl;
+    i = e;
+    if (w == "struct" || w == "union" || w == "enum") {
+        word_at(i, &e);
+        i = e;
+    } else if (is_type_keyword(w)) {
+        for (;;) {
+            std::string_view next = word_at(i, &e);
+            if (!(is_type_keyword(next) || is_qualifier(next))) break;
+            i = e;
+        }
+    }
+    for (;;) {
+        while (i < decl.size() && (is_blank(decl[i]) || decl[i] == '*')) ++i;
+        std::string_view q = word_at(i, &e);
+        if (!is_qualifier(q)) break;
+        i = e;
+    }
+    const std::string_view name = word_at(i, &e);
+    if (name.empty() || is_digit(name[0])) return decl;
+    std::size_t k = e;
+    while (k < decl.size() && is_blank(decl[k])) ++k;
+    if (k < decl.size() && (is_letter(decl[k]) || decl[k] == '_')) return decl.substr(0, e);
+    return decl;
+}
+
+}  // namespace
+
 std::string& build_kr_header(std::string_view list) {
     param_text.clear();
     std::string entry, decl, head, name;
@@ -248,6 +361,7 @@ std::string& build_kr_header(std::string_view list) {
             // and "(*cmp)(const void *)" name cb and cmp.
             std::string_view named(decl);
             named = named.substr(0, named.find(')'));
+            named = without_attribute_macro(named);
             if (split_at_last(named, "* \t", head, name) == 0) name = named;
             trim_right(name);
             param_text += name;

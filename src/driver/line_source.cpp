@@ -206,6 +206,29 @@ void reset_line_source() {
     out_buffer.reserve(OUT_BLOCK + LINE_SIZE);
 }
 
+namespace {
+
+bool continues_directive = false;  // the line before ended a directive line with "\\"
+
+// Counts the braces of alternative branches once (without -p, where every
+// branch is scanned). text[hash] is the directive's "#".
+void follow_branch(std::string_view text, std::size_t hash) {
+    std::string_view rest = text.substr(hash + 1);
+    rest.remove_prefix(skip_blanks(rest));
+    std::size_t after = 0;
+    switch (cond::directive_kind(rest, &after)) {
+    case cond::DIR_IF:
+    case cond::DIR_IFDEF:
+    case cond::DIR_IFNDEF: scan::branch_opened(); break;
+    case cond::DIR_ELIF:
+    case cond::DIR_ELSE: scan::branch_alternative(); break;
+    case cond::DIR_ENDIF: scan::branch_closed(); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
 int dispatch_line(Line& in, std::string& out) {
     scan::ScanState& st = scan::state;
     if (cond::in_macro()) {
@@ -218,6 +241,10 @@ int dispatch_line(Line& in, std::string& out) {
     if (p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && st.in_string == 0)
         st.in_define = 1;
     if (!(options & OPT_PREPROCESS) || st.comment_depth != 0) {
+        if (st.in_define == 1 && st.comment_depth == 0 && !continues_directive &&
+            p < in.text.size() && in.text[p] == '#')
+            follow_branch(in.text, p);
+        continues_directive = st.in_define == 1 && ends_with_backslash(in.text) == 1;
         scan::scan_line(Pos{&in, 0}, out);
         return 1;
     }
@@ -227,6 +254,7 @@ int dispatch_line(Line& in, std::string& out) {
 
 void convert_input() {
     scan::reset();
+    continues_directive = false;
     cond::reset();
     pending_count = 0;
     lookahead = 0;

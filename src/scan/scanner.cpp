@@ -15,6 +15,31 @@ void reset() {
     state = ScanState{};
     candidate = Pos{};
     prev_byte = 0;
+    branch_level = 0;
+}
+
+void branch_opened() {
+    if (branch_level < BRANCH_LEVELS)
+        branches[static_cast<std::size_t>(branch_level)] = BranchBraces{state.brace_depth, 0, false};
+    ++branch_level;
+}
+
+void branch_alternative() {
+    if (branch_level <= 0 || branch_level > BRANCH_LEVELS) return;
+    BranchBraces& b = branches[static_cast<std::size_t>(branch_level - 1)];
+    if (!b.alternative) {
+        b.first_end = state.brace_depth;
+        b.alternative = true;
+    }
+    state.brace_depth = b.at_if;
+}
+
+void branch_closed() {
+    if (branch_level <= 0) return;
+    --branch_level;
+    if (branch_level >= BRANCH_LEVELS) return;
+    const BranchBraces& b = branches[static_cast<std::size_t>(branch_level)];
+    if (b.alternative) state.brace_depth = b.first_end;
 }
 
 namespace {
@@ -39,7 +64,7 @@ constexpr ByteTable SPECIAL_PLAIN = make_byte_table("\"(*/;\\{}");
 constexpr ByteTable SPECIAL_TO_KR = make_byte_table("\"(*/;\\{}v");
 // Inside a comment or a string fewer bytes matter: the others would go
 // through the cases below without any effect.
-constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;\\");
+constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;");
 constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
 constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
@@ -130,8 +155,8 @@ void scan_line(Pos src, std::string& dst) {
             }
             break;
         case '*':
-            if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth > 0)
-                --st.comment_depth;
+            // C has no escapes in comments: "\*/" closes one ("/*\ banner \*/").
+            if (after == '/' && st.in_string == 0 && st.comment_depth > 0) --st.comment_depth;
             break;
         case '/':
             if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth == 0) {
@@ -148,6 +173,7 @@ void scan_line(Pos src, std::string& dst) {
             else candidate = Pos{};
             break;
         case '\\':
+            if (st.comment_depth > 0) break;
             if (!(driver::sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
             break;
         case 'v':

@@ -2,6 +2,7 @@
 // comments, strings, escapes and braces, and hands "(" to the converters.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "driver/line_source.h"
@@ -23,6 +24,23 @@ inline ScanState state;
 // converters called from the scan can read them.
 inline Pos candidate;          // where a header-like declaration has its "("
 inline unsigned char prev_byte = 0;
+
+// Without -p every branch of a conditional is scanned. Braces of the
+// branches after the first are not counted twice ("#if A ... { #else ... {
+// #endif" opens one block): each branch starts from the depth at its "#if",
+// and after "#endif" the depth is the one the first branch left.
+struct BranchBraces {
+    int at_if = 0;         // brace depth at the "#if"
+    int first_end = 0;     // depth at the end of the first branch
+    bool alternative = false;  // an "#elif" or "#else" has been met
+};
+inline constexpr int BRANCH_LEVELS = 64;
+inline std::array<BranchBraces, BRANCH_LEVELS> branches;
+inline int branch_level = 0;  // open conditionals, also those past BRANCH_LEVELS
+
+void branch_opened();       // #if, #ifdef, #ifndef
+void branch_alternative();  // #elif, #else
+void branch_closed();       // #endif
 
 void reset();
 

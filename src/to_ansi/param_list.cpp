@@ -155,16 +155,17 @@ bool begins_like_header(std::string_view line) {
     std::size_t p = skip_blanks(line);
     std::size_t q = p;
     while (q < line.size() && is_ident_char(line[q])) ++q;
+    std::size_t paren = npos;
     if (q > p && !is_digit(line[p])) {
         while (q < line.size() && is_blank(line[q])) ++q;
-        if (q < line.size() && line[q] == '(') {
-            ++q;
-            while (q < line.size() && is_blank(line[q])) ++q;
-            if (q < line.size() && (is_letter(line[q]) || line[q] == '_' || line[q] == ')'))
-                return true;
-        }
+        if (q < line.size() && line[q] == '(') paren = q;
     }
-    return looks_like_header(line) != npos;
+    if (paren == npos) paren = looks_like_header(line);
+    if (paren == npos) return false;
+    // Its list holds names, or nothing; a macro's "FDECL((*fn), ...)" does not.
+    q = paren + 1;
+    while (q < line.size() && is_blank(line[q])) ++q;
+    return q < line.size() && (is_letter(line[q]) || line[q] == '_' || line[q] == ')');
 }
 
 Pos read_declarator(std::string& dst, Pos src, Pos* brace, bool* stray) {

@@ -227,11 +227,12 @@ TEST_F(ScannerTest, ShiftJisTrailByteEscapesNothing) {
         {"trail_backslash_in_string_no_sjis", {{"p = \"\x95\\\";  x;", open_string}}, 0},
         {"escape_after_trail_byte_sjis", {{"p = \"\x95\\\\\\\";", After{}}}, 1},
         {"escape_after_trail_byte_no_sjis", {{"p = \"\x95\\\\\\\";", open_string}}, 0},
-        // The byte before the "*" counts as a backslash either way.
-        {"trail_backslash_before_comment_close_sjis", {{"/* \x83\\*/ x", open_comment}}, 1},
-        {"trail_backslash_before_comment_close_no_sjis",
-         {{"/* \x83\\*/ x", open_comment}},
-         0},
+        // Inside a comment a backslash escapes nothing, trail byte or not:
+        // "*/" closes it.
+        {"trail_backslash_before_comment_close_sjis", {{"/* \x83\\*/ x", After{}}}, 1},
+        {"trail_backslash_before_comment_close_no_sjis", {{"/* \x83\\*/ x", After{}}}, 0},
+        {"backslash_before_comment_close", {{"/*\\", open_comment}, {" * banner", open_comment},
+                                            {"\\*/ int x;", After{}}}},
         // An escaped byte does not become the byte before the next one.
         {"escaped_byte_is_no_lead_byte", {{"p = \"\\\x95\\\";", open_string}}, 1},
         // The byte before a line's first character is none, also when the

@@ -6,7 +6,8 @@
 #  - the prototype listing (-e) follows the converted text, and each of its
 #    lines is a valid declaration that agrees with the definitions;
 #  - an already prototyped modern file compiles to the same object code
-#    after the conversion as before it.
+#    after the conversion as before it;
+#  - modern prototyped files converted to old style with -a compile as C89.
 # Usage: compile_converted.sh <zade> <tests-dir>
 set -u
 zade=$1
@@ -54,18 +55,22 @@ check_listing() {
 }
 
 # Old-style files. The sort program keeps the implicit int of its main, which
-# C99 no longer allows, so it is compiled as C89 with GNU extensions.
-for src in "$fixtures"/kr_*.c "$fixtures"/params_*.c; do
+# C99 no longer allows, so it is compiled as C89 with GNU extensions. The
+# compat files declare promoted parameter types in their prototypes, so they
+# agree with their definitions only when zade promotes them.
+for src in "$fixtures"/kr_*.c "$fixtures"/params_*.c "$fixtures"/compat_*.c; do
     name=$(basename "$src")
     std="c99"
+    opts=()
     case $name in
         kr_sort.c) std=gnu89 ;;
+        compat_*.c) opts=(-w -wboolean,xchar) ;;
     esac
     flags=(-std="$std" -Wall -Werror=old-style-definition)
     dir=$work/${name%.c}
     mkdir -p "$dir/plain"
 
-    run_zade "$dir/plain.err" "$src" "$dir/plain/$name" || continue
+    run_zade "$dir/plain.err" "${opts[@]+"${opts[@]}"}" "$src" "$dir/plain/$name" || continue
     # Function declarations on one line are no headers: they pass unchanged.
     while IFS= read -r proto; do
         if ! grep -qxF -- "$proto" "$dir/plain/$name"; then
@@ -74,10 +79,30 @@ for src in "$fixtures"/kr_*.c "$fixtures"/params_*.c; do
     done < <(grep -E '^(extern|static) [^=]*\);$' "$src")
     compile "$dir/plain" "$name" "${flags[@]}" || continue
 
-    if run_zade "$dir/listed.err" -e "$src" "$dir/listed.c"; then
+    if run_zade "$dir/listed.err" "${opts[@]+"${opts[@]}"}" -e "$src" "$dir/listed.c"; then
         check_listing "$name" "$dir/plain/$name" "$dir/listed.c" \
             "$dir/plain/$name" "${flags[@]}"
     fi
+done
+
+# Modern prototyped files in the old-style direction: every set of options
+# gives a file that a C89 compiler takes, and that the converter has really
+# turned into old style.
+for src in "$fixtures"/modern_*.c; do
+    name=$(basename "$src")
+    for opts in "-a -v -c" "-a -x" "-a"; do
+        dir=$work/${name%.c}/${opts// /}
+        mkdir -p "$dir"
+        # shellcheck disable=SC2086
+        run_zade "$dir/kr.err" $opts "$src" "$dir/$name" || continue
+        if compile "$dir" "$name" -std=gnu89 -Wall; then
+            if ! grep -q '^[a-z_]*(p,arg)$' "$dir/$name"; then
+                failed "$name ($opts): no definition was turned into old style"
+            fi
+        else
+            diff -u "$src" "$dir/$name" | head -40
+        fi
+    done
 done
 
 # Already prototyped modern code: nothing the compiler sees may change.

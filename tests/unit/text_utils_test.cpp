@@ -85,6 +85,62 @@ TEST(TextUtils, CopyUntil) {
     }
 }
 
+TEST(TextUtils, CopyEntry) {
+    // An entry of a parameter list ends at a comma outside parentheses and
+    // comments.
+    struct Case {
+        std::string_view src;
+        std::string_view want;
+        std::size_t next;
+    };
+    const Case cases[] = {
+        {"int a, char *b,", "int a", 6},
+        {"int (*cmp)(const char *, const char *), int n,", "int (*cmp)(const char *, const char *)", 39},
+        {"int FDECL((*fn), (int)),", "int FDECL((*fn), (int))", 24},
+        {"int a /* x, y */, int b,", "int a /* x, y */", 17},
+        {"int a", "int a", npos},
+        {",", "", 1},
+        // An unclosed group or comment holds the rest.
+        {"int (*f)(int, int", "int (*f)(int, int", npos},
+        {"int a /* x, y", "int a /* x, y", npos},
+        // A stray ")" does not make the depth negative.
+        {"a), b,", "a)", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.src << '"');
+        std::string dst = "old";
+        EXPECT_EQ(zade::copy_entry(dst, c.src), c.next);
+        EXPECT_EQ(dst, c.want);
+    }
+}
+
+TEST(TextUtils, SpaceCommas) {
+    struct Case {
+        std::string_view text;
+        std::string_view want;
+    };
+    const Case cases[] = {
+        {"int a,char *b)", "int a, char *b)"},
+        {"int a ,  char *b ,\tint c)", "int a, char *b, int c)"},
+        {"a, b)", "a, b)"},
+        // A comma that ends the text gets no blank; blanks before it go.
+        {"int a ,", "int a,"},
+        // Comments, strings and character constants keep their commas.
+        {"a,/* x,y */b)", "a, /* x,y */b)"},
+        {"\"a,b\",c", "\"a,b\", c"},
+        {"',' ,x", "',', x"},
+        {"\"a\\\",b\",c", "\"a\\\",b\", c"},
+        {"a // x,y", "a // x,y"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+        std::string text(c.text);
+        zade::space_commas(text);
+        EXPECT_EQ(text, c.want);
+    }
+}
+
 TEST(TextUtils, SplitAtLast) {
     struct Case {
         std::string_view src;

@@ -1,0 +1,6 @@
+int
+f(c, n)
+char c;
+schar n;
+{
+}

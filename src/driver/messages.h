@@ -45,7 +45,7 @@ inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
 // Any code outside the table (never reported by the program itself).
 inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";
 
-// The sixteen lines of the usage text.
+// The eighteen lines of the usage text.
 inline constexpr SjisText USAGE_LINES[] = {
     // banner: version 1.4
     {"K&R C to ANSI C  Version 1.4               By zade\n",
@@ -95,6 +95,14 @@ inline constexpr SjisText USAGE_LINES[] = {
     // write messages in UTF-8
     {"    -u        : \x83\x81\x83\x62\x83Z\x81[\x83W\x82\xF0UTF-8\x82\xC5\x8Fo\x97\xCD\n",
      u8"    -u        : \u30E1\u30C3\u30BB\u30FC\u30B8\u3092UTF-8\u3067\u51FA\u529B\n"},
+    // promote the old-style parameters char, short, float (and NAMES) to
+    // int, double (the literal is split so that the "c" of char is not read
+    // as part of the escape before it)
+    {"    -w[NAMES] : \x8B\x8C\x8C`\x8E\xAE\x82\xCC\x89\xBC\x88\xF8\x90\x94" "char,short,float(\x82\xC6NAMES)\x82\xF0int,double\x82\xC9\x8F\xB8\x8Ai\n",
+     u8"    -w[NAMES] : \u65E7\u5F62\u5F0F\u306E\u4EEE\u5F15\u6570char,short,float(\u3068NAMES)\u3092int,double\u306B\u6607\u683C\n"},
+    // put a blank after the commas of lists
+    {"    -s        : \x83\x8A\x83X\x83g\x82\xCC\x83J\x83\x93\x83}\x82\xCC\x8C\xE3\x82\xC9\x8B\xF3\x94\x92\x82\xF0\x93\xFC\x82\xEA\x82\xE9\n",
+     u8"    -s        : \u30EA\u30B9\u30C8\u306E\u30AB\u30F3\u30DE\u306E\u5F8C\u306B\u7A7A\u767D\u3092\u5165\u308C\u308B\n"},
 };
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
 

@@ -37,12 +37,13 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& u : zade::USAGE_LINES) expect_same(u);
     expect_same(zade::LIST_BANNER);
     EXPECT_EQ(zade::MESSAGE_COUNT, 7);
-    EXPECT_EQ(zade::USAGE_LINE_COUNT, 16);
+    EXPECT_EQ(zade::USAGE_LINE_COUNT, 18);
 }
 
 TEST(Messages, OptionLinesShareOneLayout) {
     // Four blanks, the option in a field of ten, ": ", the description; the
-    // same in both forms, the -u line last.
+    // same in both forms. -w and -s were appended after -u, so that the
+    // earlier lines keep their places.
     for (int i = 4; i < zade::USAGE_LINE_COUNT; ++i) {
         for (bool utf8 : {false, true}) {
             std::string line = zade::USAGE_LINES[i].form(utf8);
@@ -53,7 +54,19 @@ TEST(Messages, OptionLinesShareOneLayout) {
             EXPECT_EQ(line.back(), '\n');
         }
     }
-    EXPECT_EQ(std::string(zade::USAGE_LINES[15].sjis).compare(0, 16, "    -u        : "), 0);
+    struct Placed {
+        int index;
+        const char* head;
+    };
+    for (const Placed& p : {Placed{15, "    -u        : "},
+                            Placed{16, "    -w[NAMES] : "},
+                            Placed{17, "    -s        : "}}) {
+        ASSERT_LT(p.index, zade::USAGE_LINE_COUNT) << p.head;
+        for (bool utf8 : {false, true}) {
+            std::string line = zade::USAGE_LINES[p.index].form(utf8);
+            EXPECT_EQ(line.compare(0, 16, p.head), 0) << line;
+        }
+    }
 }
 
 TEST(Messages, FullWidthCharactersAreTwoBytes) {

@@ -112,6 +112,14 @@ char char_before_paren(std::string_view out) {
     return i > 0 ? out[i - 1] : '\0';
 }
 
+std::string_view word_before_paren(std::string_view out) {
+    std::size_t end = out.empty() ? 0 : out.size() - 1;
+    while (end > 0 && is_blank(out[end - 1])) --end;
+    std::size_t start = end;
+    while (start > 0 && is_ident_char(out[start - 1])) --start;
+    return out.substr(start, end - start);
+}
+
 int has_argument_entry(std::string_view text) {
     int depth = 0;
     bool entry_start = true;

@@ -22,6 +22,10 @@ int has_return_type(std::string_view header);
 // far), blanks skipped; NUL when there is none.
 char char_before_paren(std::string_view out);
 
+// The name that ends right before the final "(" of out, blanks skipped;
+// empty when none does.
+std::string_view word_before_paren(std::string_view out);
+
 // 1 when an entry of the list at text (up to its closing ")" or the end of
 // text) begins with "(", a quote or a digit: the list holds arguments, as
 // in "__attribute__((unused))" or "ATTR(1, 2)"; no parameter begins so.

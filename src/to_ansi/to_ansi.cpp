@@ -71,11 +71,7 @@ bool is_param_name(std::string_view name) {
 
 // "if (x) {" is a statement, however the braces around it were counted.
 bool follows_keyword(std::string_view out) {
-    std::size_t end = out.size() - 1;  // out ends with the "("
-    while (end > 0 && is_blank(out[end - 1])) --end;
-    std::size_t start = end;
-    while (start > 0 && is_ident_char(out[start - 1])) --start;
-    const std::string_view word = out.substr(start, end - start);
+    const std::string_view word = word_before_paren(out);
     for (std::string_view k : {"if", "while", "for", "switch", "return", "sizeof", "case"})
         if (word == k) return true;
     return false;

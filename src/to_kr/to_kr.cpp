@@ -77,13 +77,10 @@ Pos attribute_tail_end(Pos p) {
 // The word before the final "(" of out is spelled as a macro: capitals,
 // digits and underscores, beginning with a capital, two characters or more.
 bool is_macro_name_before(std::string_view out) {
-    std::size_t end = out.size() - 1;  // out ends with the "("
-    while (end > 0 && is_blank(out[end - 1])) --end;
-    std::size_t start = end;
-    while (start > 0 && is_ident_char(out[start - 1])) --start;
-    if (end - start < 2 || !(out[start] >= 'A' && out[start] <= 'Z')) return false;
-    for (std::size_t i = start; i < end; ++i)
-        if (out[i] >= 'a' && out[i] <= 'z') return false;
+    const std::string_view word = word_before_paren(out);
+    if (word.size() < 2 || !(word[0] >= 'A' && word[0] <= 'Z')) return false;
+    for (char c : word)
+        if (c >= 'a' && c <= 'z') return false;
     return true;
 }
 

@@ -62,6 +62,8 @@ std::vector<std::string> options_from(Cursor& c) {
             args.push_back(opt);
         }
     }
+    if (b & 0x10) args.push_back("-s");
+    if (b & 0x20) args.push_back(b & 0x40 ? "-wboolean,xchar" : "-w");
     if (b & 0x01) args.push_back("-q/dev/null");
     if (b & 0x02) args.push_back("-o");
     for (int k = 0; k < 2; ++k) {

@@ -85,11 +85,11 @@ std::string join_args(const std::vector<std::string>& args) {
 
 // Every combination of the options that change how text is converted.
 std::vector<std::vector<std::string>> every_mode() {
-    const char* const letters[] = {"-a", "-x", "-v", "-c", "-p", "-j0", "-e"};
+    const char* const letters[] = {"-a", "-x", "-v", "-c", "-p", "-j0", "-e", "-swboolean"};
     std::vector<std::vector<std::string>> modes;
-    for (unsigned bits = 0; bits < (1u << 7); ++bits) {
+    for (unsigned bits = 0; bits < (1u << 8); ++bits) {
         std::vector<std::string> args;
-        for (unsigned k = 0; k < 7; ++k)
+        for (unsigned k = 0; k < 8; ++k)
             if (bits & (1u << k)) args.push_back(letters[k]);
         if (bits & 0x10) args.push_back("-dDEBUG=2");
         modes.push_back(args);

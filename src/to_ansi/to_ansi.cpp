@@ -285,7 +285,7 @@ int convert_to_ansi(std::string& out, Pos paren) {
         // One undeclared name spelled as a macro stands for the whole list
         // ("ch_get(VOID_PARAM)", defined as void or as nothing): the header
         // is already right for either kind of compiler.
-        const bool macro_list = param_count == 1 && param_names[0][0] >= 'A' &&
+        const bool macro_list = param_count == 1 && !param_names[0].empty() && param_names[0][0] >= 'A' &&
                                 param_names[0][0] <= 'Z' && declares(param_names[0]) < 0;
         static std::string built;
         built.clear();

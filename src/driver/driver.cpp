@@ -7,6 +7,7 @@
 #include "cond/cond.h"
 #include "cond/symbols.h"
 #include "driver/line_source.h"
+#include "driver/in_place.h"
 #include "driver/listing.h"
 #include "driver/messages.h"
 #include "scan/scanner.h"
@@ -41,7 +42,10 @@ void report(int code, std::string_view text) {
     // What was converted so far goes out before the message about it.
     flush_out();
     std::FILE* err = err_stream;
-    if (code == MSG_OPEN_FAILED) {
+    ++message_count;
+    if (code == MSG_NO_FILES) {
+        std::fputs(text_of(MESSAGES[MSG_NO_FILES]), err);
+    } else if (code == MSG_OPEN_FAILED) {
         std::string name(text);
         std::fprintf(err, text_of(MESSAGES[0]), name.c_str());
     } else if (code > 0 && code < MESSAGE_COUNT) {
@@ -89,11 +93,18 @@ void take_plain_argument(const std::string& arg) {
         list_name = arg;
         list_named = true;
         list_name_waiting = false;
-    } else if (error_name_waiting) {
+        return;
+    }
+    if (error_name_waiting) {
         error_name = arg;
         error_named = true;
         error_name_waiting = false;
-    } else if (!input_named) {
+        return;
+    }
+    // With -i every one names a file or a folder; else the first two name
+    // the input and the output.
+    plain_args.push_back(arg);
+    if (!input_named) {
         input_name = arg;
         input_named = true;
     } else if (!output_named) {
@@ -142,8 +153,10 @@ void examine_argument(const std::string& arg) {
         case 'C': const_word.clear(); break;
         case 'D':
             cond::define_symbol(rest);
+            defined_names.push_back(rest);
             return;
         case 'E': options |= OPT_LIST_PROTOS; break;
+        case 'I': options |= OPT_IN_PLACE; break;
         case 'J':
             if (i + 1 < arg.size() && arg[i + 1] == '0') {
                 sjis_source = 0;
@@ -158,6 +171,7 @@ void examine_argument(const std::string& arg) {
         case 'O':
             name_listing(rest);
             return;
+        case 'N': options |= OPT_CHECK; break;
         case 'P': options |= OPT_PREPROCESS; break;
         case 'Q':
             only_nonstatic = 1;
@@ -209,6 +223,9 @@ void reset_all() {
     error_name.clear();
     error_named = false;
     promoted_names.clear();
+    defined_names.clear();
+    plain_args.clear();
+    message_count = 0;
     list_name_waiting = false;
     error_name_waiting = false;
     reset_line_source();
@@ -217,6 +234,22 @@ void reset_all() {
     to_kr::reset();
     cond::reset();
     cond::reset_symbols();
+}
+
+void reset_conversion() {
+    reset_line_source();
+    scan::reset();
+    to_ansi::reset();
+    to_kr::reset();
+    cond::reset();
+    cond::reset_symbols();
+    for (const std::string& d : defined_names) cond::define_symbol(d);
+}
+
+void open_error_stream() {
+    // Until the message file is open, a failure to open it is reported on
+    // the standard error stream as it was at start.
+    if (error_named) reopen_or_die(error_name, "a", err_stream);
 }
 
 namespace {
@@ -228,10 +261,18 @@ bool same_file(const std::string& a, const std::string& b) {
     return !ec && same;
 }
 
+void open_input() {
+    if (input_named) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(input_name, ec)) fatal(MSG_OPEN_FAILED, input_name);
+        reopen_or_die(input_name, "r", in_stream);
+    } else {
+        input_name.clear();
+    }
+}
+
 void open_streams() {
-    // Until the message file is open, a failure to open it is reported on
-    // the standard error stream as it was at start.
-    if (error_named) reopen_or_die(error_name, "a", err_stream);
+    open_error_stream();
     if (input_named) {
         std::error_code ec;
         if (std::filesystem::is_directory(input_name, ec)) fatal(MSG_OPEN_FAILED, input_name);
@@ -258,6 +299,15 @@ void flush_or_die() {
 int run(const std::vector<std::string>& args) {
     current_out_name.clear();
     for (const std::string& arg : args) examine_argument(arg);
+    if (options & OPT_IN_PLACE) {
+        open_error_stream();
+        return convert_in_place(plain_args);
+    }
+    if (options & OPT_CHECK) {
+        open_error_stream();
+        open_input();
+        return check_input();
+    }
     open_streams();
     current_out_name = output_named ? output_name : std::string();
     convert_input();
@@ -280,6 +330,7 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     out_stream = out;
     err_stream = err;
     start_err = err;
+    start_out = out;
     // The symbol list and the prototype list are empty before the options
     // are read: -d defines its name at once.
     reset_all();

@@ -21,6 +21,8 @@ inline constexpr int OPT_PREPROCESS = 0x80;   // -p: follow conditionals
 inline constexpr int OPT_UTF8 = 0x100;        // -u: own texts in UTF-8
 inline constexpr int OPT_PROMOTE = 0x200;     // -w: promote narrow parameters
 inline constexpr int OPT_SPACE_COMMAS = 0x400;  // -s: a blank after each comma
+inline constexpr int OPT_IN_PLACE = 0x800;    // -i: convert files and trees in place
+inline constexpr int OPT_CHECK = 0x1000;      // -n: name what would change, write nothing
 
 // Message codes; their texts live in driver.cpp.
 enum MsgCode : int {
@@ -31,6 +33,7 @@ enum MsgCode : int {
     MSG_NESTING_TOO_DEEP = 4,
     MSG_COMMENT_TOO_LONG = 5,
     MSG_LINE_TOO_LONG = 6,
+    MSG_NO_FILES = 7,
 };
 
 // Thrown by end_run: unwinds a run to run_zade, which flushes the streams
@@ -53,6 +56,9 @@ inline std::string list_name;          // -o / -q
 inline bool list_named = false;
 inline std::string error_name;         // -y
 inline std::vector<std::string> promoted_names;  // -wNAME,...: typedefs promoted to int
+inline std::vector<std::string> defined_names;   // the values of -d, in order
+inline std::vector<std::string> plain_args;      // plain arguments no waiting letter took
+inline long message_count = 0;                   // messages reported in this run
 inline bool error_named = false;
 
 // The three streams. A run starts from the ones given to run_zade; naming a
@@ -61,6 +67,7 @@ inline std::FILE* in_stream = nullptr;
 inline std::FILE* out_stream = nullptr;
 inline std::FILE* err_stream = nullptr;
 inline std::FILE* start_err = nullptr;  // standard error as it was at start
+inline std::FILE* start_out = nullptr;  // standard output as it was at start
 
 // Writes one numbered message to err_stream.
 void report(int code, std::string_view text = {});
@@ -90,6 +97,13 @@ void examine_argument(const std::string& arg);
 
 // Sets every piece of run state to its start value, in all subsystems.
 void reset_all();
+
+// Sets the state of one conversion to its start value, keeping the options
+// and the names defined by -d: the next input converts as if alone.
+void reset_conversion();
+
+// Opens the message file named by -y, if any.
+void open_error_stream();
 
 // Runs the whole program on `args` (without the program name) with the
 // given streams; returns the exit status. Safe to call many times.

@@ -11,6 +11,10 @@ namespace zade::driver {
 
 void write_listing(const std::string& name, to_ansi::ProtoNode* first) {
     if (options & OPT_PROTO_FILE) reopen_or_die(name, "a", out_stream);
+    write_listing_block(first);
+}
+
+void write_listing_block(to_ansi::ProtoNode* first) {
     std::fprintf(out_stream, text_of(LIST_BANNER), input_name.c_str());
     for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
         std::string& t = node->text;

@@ -11,4 +11,7 @@ namespace zade::driver {
 // listing file (-o, -q) or standard output.
 void write_listing(const std::string& list_name, to_ansi::ProtoNode* first);
 
+// Writes the banner and the prototypes from `first` on to out_stream.
+void write_listing_block(to_ansi::ProtoNode* first);
+
 }  // namespace zade::driver

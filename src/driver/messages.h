@@ -16,7 +16,7 @@ struct SjisText {
 };
 
 // Message formats by code. Code 0 takes a file name; codes 1 to 6 take
-// the input name and the line number.
+// the input name and the line number; code 7 takes nothing.
 inline constexpr SjisText MESSAGES[] = {
     // cannot open file
     {"\x83t\x83@\x83\x43\x83\x8B '%s' \x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n",
@@ -39,13 +39,16 @@ inline constexpr SjisText MESSAGES[] = {
     // a line is too long (full-width digit one)
     {"%s %d : \x82P\x8Ds\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n",
      u8"%s %d : \uFF11\u884C\u304C\u9577\u3059\u304E\u307E\u3059\n"},
+    // no file is given (for -i)
+    {"\x83t\x83\x40\x83\x43\x83\x8B\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n",
+     u8"\u30D5\u30A1\u30A4\u30EB\u304C\u6307\u5B9A\u3055\u308C\u3066\u3044\u307E\u305B\u3093\n"},
 };
 inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
 
 // Any code outside the table (never reported by the program itself).
 inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";
 
-// The eighteen lines of the usage text.
+// The twenty lines of the usage text.
 inline constexpr SjisText USAGE_LINES[] = {
     // banner: version 1.4
     {"K&R C to ANSI C  Version 1.4               By zade\n",
@@ -103,6 +106,12 @@ inline constexpr SjisText USAGE_LINES[] = {
     // put a blank after the commas of lists
     {"    -s        : \x83\x8A\x83X\x83g\x82\xCC\x83J\x83\x93\x83}\x82\xCC\x8C\xE3\x82\xC9\x8B\xF3\x94\x92\x82\xF0\x93\xFC\x82\xEA\x82\xE9\n",
      u8"    -s        : \u30EA\u30B9\u30C8\u306E\u30AB\u30F3\u30DE\u306E\u5F8C\u306B\u7A7A\u767D\u3092\u5165\u308C\u308B\n"},
+    // convert files, and the *.c and *.h below folders, in place
+    {"    -i        : \x83t\x83\x40\x83\x43\x83\x8B\x82\xC6\x83\x66\x83\x42\x83\x8C\x83N\x83g\x83\x8A\x89\xBA\x82\xCC*.c,*.h\x82\xF0\x82\xBB\x82\xCC\x8F\xEA\x82\xC5\x95\xCF\x8A\xB7\n",
+     u8"    -i        : \u30D5\u30A1\u30A4\u30EB\u3068\u30C7\u30A3\u30EC\u30AF\u30C8\u30EA\u4E0B\u306E*.c,*.h\u3092\u305D\u306E\u5834\u3067\u5909\u63DB\n"},
+    // only print the names of the files the conversion would change; write nothing
+    {"    -n        : \x95\xCF\x8A\xB7\x82\xC5\x95\xCF\x82\xED\x82\xE9\x83t\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91O\x82\xF0\x8Fo\x97\xCD\x82\xB7\x82\xE9\x82\xBE\x82\xAF\x82\xC5\x8F\x91\x82\xAB\x8D\x9E\x82\xDC\x82\xC8\x82\xA2\n",
+     u8"    -n        : \u5909\u63DB\u3067\u5909\u308F\u308B\u30D5\u30A1\u30A4\u30EB\u306E\u540D\u524D\u3092\u51FA\u529B\u3059\u308B\u3060\u3051\u3067\u66F8\u304D\u8FBC\u307E\u306A\u3044\n"},
 };
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
 

@@ -36,14 +36,14 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& m : zade::MESSAGES) expect_same(m);
     for (const auto& u : zade::USAGE_LINES) expect_same(u);
     expect_same(zade::LIST_BANNER);
-    EXPECT_EQ(zade::MESSAGE_COUNT, 7);
-    EXPECT_EQ(zade::USAGE_LINE_COUNT, 18);
+    EXPECT_EQ(zade::MESSAGE_COUNT, 8);
+    EXPECT_EQ(zade::USAGE_LINE_COUNT, 20);
 }
 
 TEST(Messages, OptionLinesShareOneLayout) {
     // Four blanks, the option in a field of ten, ": ", the description; the
-    // same in both forms. -w and -s were appended after -u, so that the
-    // earlier lines keep their places.
+    // same in both forms. -w, -s, -i and -n were appended after -u, so that
+    // the earlier lines keep their places.
     for (int i = 4; i < zade::USAGE_LINE_COUNT; ++i) {
         for (bool utf8 : {false, true}) {
             std::string line = zade::USAGE_LINES[i].form(utf8);
@@ -60,7 +60,9 @@ TEST(Messages, OptionLinesShareOneLayout) {
     };
     for (const Placed& p : {Placed{15, "    -u        : "},
                             Placed{16, "    -w[NAMES] : "},
-                            Placed{17, "    -s        : "}}) {
+                            Placed{17, "    -s        : "},
+                            Placed{18, "    -i        : "},
+                            Placed{19, "    -n        : "}}) {
         ASSERT_LT(p.index, zade::USAGE_LINE_COUNT) << p.head;
         for (bool utf8 : {false, true}) {
             std::string line = zade::USAGE_LINES[p.index].form(utf8);

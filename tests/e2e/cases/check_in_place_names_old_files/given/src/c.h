@@ -1,0 +1,5 @@
+long
+h(n)
+long n;
+{
+}

@@ -1,0 +1,7 @@
+int
+f(int a)
+{
+}
+
+/***  one.c プロトタイプ宣言  ***/
+int f(int a);

@@ -1,0 +1,5 @@
+long
+g(n)
+long n;
+{
+}

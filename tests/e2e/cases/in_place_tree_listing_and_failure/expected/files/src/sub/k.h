@@ -1,0 +1,4 @@
+static char *
+k(char *s)
+{
+}

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Converting trees in place (-i) and checking them (-n), with what the byte
+# comparisons of the end-to-end cases cannot see: time stamps, modes, links,
+# a folder that cannot be written, and a run killed half-way.
+# Usage: in_place.sh <zade> <tests-dir>
+set -u
+zade=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+fixtures=$2/fixtures/realistic
+
+work=$(mktemp -d)
+chmod 755 "$work"
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+fail=0
+failed() {
+    echo "FAIL: $*"
+    fail=1
+}
+stamp() { stat -c %Y "$1"; }
+mode() { stat -c %a "$1"; }
+
+# A small tree: converted, unchanged and failing files, a header, a file
+# that is no source, a link inside the tree and a link named directly.
+make_tree() {
+    local t=$1
+    mkdir -p "$t/src/sub" "$t/other"
+    printf 'int\nf(a)\nint a;\n{\n    return a;\n}\n' > "$t/src/old.c"
+    printf 'int g(int b)\n{\n    return b;\n}\n' > "$t/src/new.c"
+    printf 'int\nh(a)\nint a;\n' > "$t/src/sub/bad.c"
+    printf 'static int\nk(a)\nchar *a;\n{\n    return 0;\n}\n' > "$t/src/sub/k.h"
+    printf 'x(a) int a; {}\n' > "$t/src/notes.txt"
+    ln -s old.c "$t/src/alias.c"
+    printf 'long\nm(n)\nlong n;\n{\n    return n;\n}\n' > "$t/other/target.c"
+    ln -s other/target.c "$t/named.c"
+    chmod 640 "$t/src/old.c"
+    touch -d '2001-02-03 04:05:06' "$t/src/old.c" "$t/src/new.c" "$t/src/sub/bad.c" \
+        "$t/src/sub/k.h" "$t/other/target.c"
+}
+
+# --- A tree converted once, then checked.
+t=$work/tree
+make_tree "$t"
+cp -a "$t" "$work/orig"
+(cd "$t" && "$zade" -i src named.c src/old.c -oproto.h > out.txt 2> err.txt)
+status=$?
+[ "$status" -eq 1 ] || failed "-i with a failing file ended with status $status, not 1"
+[ -s "$t/out.txt" ] && failed "-i wrote to standard output"
+grep -q 'src/sub/bad.c 3 : ' "$t/err.txt" || failed "-i did not name the failing file in its message"
+[ "$(grep -c . "$t/err.txt")" -eq 1 ] || failed "-i gave more than the one message"
+# Every converted file holds what zade writes for it alone.
+for f in src/old.c src/sub/k.h other/target.c; do
+    "$zade" "$work/orig/$f" > "$work/alone.c" 2>/dev/null
+    cmp -s "$work/alone.c" "$t/$f" || failed "$f differs from its conversion alone"
+done
+cmp -s "$work/orig/src/new.c" "$t/src/new.c" || failed "the unchanged file was changed"
+cmp -s "$work/orig/src/sub/bad.c" "$t/src/sub/bad.c" || failed "the failing file was changed"
+cmp -s "$work/orig/src/notes.txt" "$t/src/notes.txt" || failed "a file that is no source was changed"
+[ "$(stamp "$t/src/new.c")" = "$(stamp "$work/orig/src/new.c")" ] ||
+    failed "the unchanged file lost its time stamp"
+[ "$(stamp "$t/src/sub/bad.c")" = "$(stamp "$work/orig/src/sub/bad.c")" ] ||
+    failed "the failing file lost its time stamp"
+[ "$(mode "$t/src/old.c")" = 640 ] || failed "the converted file lost its mode ($(mode "$t/src/old.c"))"
+[ -L "$t/src/alias.c" ] || failed "the link inside the tree is no link any more"
+[ -L "$t/named.c" ] || failed "the link named on the command line is no link any more"
+# The listing holds one block a file, in the order of the files; old.c,
+# named twice and reached through a link, is listed once.
+names=$(iconv -f CP932 -t UTF-8 "$t/proto.h" | sed -n 's|^/\*\*\*  \([^ ]*\) .*|\1|p' | tr '\n' ' ')
+[ "$names" = "named.c src/new.c src/old.c src/sub/k.h " ] ||
+    failed "listing blocks: '$names'"
+find "$t" -name '.zade-*' | grep -q . && failed "a temporary file was left behind"
+
+# -n names what would still change: nothing but the failing file's message.
+(cd "$t" && "$zade" -in src named.c > out.txt 2> err.txt)
+status=$?
+[ "$status" -eq 1 ] || failed "-n with a failing file ended with status $status"
+[ -s "$t/out.txt" ] && failed "-n named files of a converted tree: $(cat "$t/out.txt")"
+rm "$t/src/sub/bad.c"
+(cd "$t" && "$zade" -in src named.c > out.txt 2> err.txt)
+status=$?
+[ "$status" -eq 0 ] || failed "-n on a converted tree ended with status $status"
+# On the old tree it names the files that would change, and writes nothing.
+cp -a "$work/orig" "$work/check"
+(cd "$work/check" && "$zade" -n -i src named.c > out.txt 2> err.txt)
+status=$?
+[ "$status" -eq 1 ] || failed "-n on an old tree ended with status $status"
+printf 'named.c\nsrc/old.c\nsrc/sub/k.h\n' | cmp -s - "$work/check/out.txt" ||
+    failed "-n named: $(tr '\n' ' ' < "$work/check/out.txt")"
+(cd "$work/check" && rm out.txt err.txt) && diff -r "$work/orig" "$work/check" > /dev/null ||
+    failed "-n changed the tree"
+
+# --- A folder that cannot be written: its file keeps its bytes, the others
+# are converted, and the status is 1.
+ro=$work/ro
+mkdir -p "$ro/locked" "$ro/open"
+printf 'int\nf(a)\nint a;\n{\n}\n' > "$ro/locked/a.c"
+printf 'int\nf(a)\nint a;\n{\n}\n' > "$ro/open/b.c"
+cp "$ro/locked/a.c" "$work/locked_a.c"
+chmod 555 "$ro/locked"
+chmod -R a+rwX "$ro"
+chmod 555 "$ro/locked"
+run_as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    # root writes anywhere: the check runs as an unprivileged user.
+    if command -v runuser > /dev/null 2>&1 && id nobody > /dev/null 2>&1; then
+        run_as_user=(runuser -u nobody --)
+    else
+        echo "skipped: read-only folder (root without runuser)"
+        ro=""
+    fi
+fi
+if [ -n "$ro" ]; then
+    (cd "$ro" && "${run_as_user[@]+"${run_as_user[@]}"}" "$zade" -i locked open > /dev/null 2> err.txt)
+    status=$?
+    [ "$status" -eq 1 ] || failed "a read-only folder: status $status"
+    cmp -s "$work/locked_a.c" "$ro/locked/a.c" || failed "the file in the read-only folder changed"
+    grep -qx 'f(int a)' "$ro/open/b.c" || failed "the file in the writable folder was not converted"
+    find "$ro" -name '.zade-*' | grep -q . && failed "a temporary file was left in the read-only test"
+fi
+chmod 755 "$work/ro/locked"
+
+# --- A run killed half-way: every file is either as it was or fully
+# converted, and no temporary file is left.
+big=$work/big
+mkdir -p "$big"
+unit=$(cat "$fixtures"/kr_*.c)
+for i in $(seq 1 40); do
+    for j in $(seq 1 30); do printf '%s\n' "$unit"; done > "$big/f$i.c"
+done
+cp -a "$big" "$work/big_orig"
+mkdir -p "$work/big_want"
+for f in "$big"/*.c; do "$zade" "$f" > "$work/big_want/$(basename "$f")" 2> /dev/null; done
+killed=0
+for delay in 0.05 0.15 0.3; do
+    rm -rf "$big" && cp -a "$work/big_orig" "$big"
+    "$zade" -i "$big" 2> /dev/null &
+    pid=$!
+    sleep "$delay"
+    kill -TERM "$pid" 2> /dev/null && killed=1
+    wait "$pid" 2> /dev/null
+    for f in "$big"/*.c; do
+        b=$(basename "$f")
+        cmp -s "$f" "$work/big_orig/$b" || cmp -s "$f" "$work/big_want/$b" ||
+            failed "killed after ${delay}s: $b is neither the original nor its conversion"
+    done
+    find "$big" -name '.zade-*' | grep -q . && failed "killed after ${delay}s: a temporary file was left"
+done
+[ "$killed" -eq 1 ] || echo "note: every run ended before it could be killed"
+
+exit $fail

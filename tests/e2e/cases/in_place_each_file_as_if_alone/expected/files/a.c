@@ -1,0 +1,7 @@
+#define FAST 1
+#ifdef FAST
+int
+f(int a)
+{
+}
+#endif

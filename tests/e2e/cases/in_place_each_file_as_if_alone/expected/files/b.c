@@ -1,0 +1,13 @@
+#ifdef FAST
+int
+g(a)
+int a;
+{
+}
+#endif
+#ifdef SLOW
+int
+h(int a)
+{
+}
+#endif

@@ -1,0 +1,14 @@
+#ifdef FAST
+int
+g(a)
+int a;
+{
+}
+#endif
+#ifdef SLOW
+int
+h(a)
+int a;
+{
+}
+#endif

@@ -32,16 +32,28 @@ extern "C" void remove_temp_and_die(int sig) {
 }
 
 // Puts the signal handlers in place for the length of a run.
+// The signals that end a process and can be caught: a closed terminal
+// (SIGHUP) and a quit key as well, where the system has them.
+constexpr int CAUGHT_SIGNALS[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+#ifdef SIGQUIT
+    SIGQUIT,
+#endif
+};
+constexpr std::size_t CAUGHT_COUNT = sizeof CAUGHT_SIGNALS / sizeof CAUGHT_SIGNALS[0];
+
 struct SignalGuard {
     using Handler = void (*)(int);
-    Handler old_int;
-    Handler old_term;
-    SignalGuard()
-        : old_int(std::signal(SIGINT, remove_temp_and_die)),
-          old_term(std::signal(SIGTERM, remove_temp_and_die)) {}
+    Handler old[CAUGHT_COUNT];
+    SignalGuard() {
+        for (std::size_t i = 0; i < CAUGHT_COUNT; ++i)
+            old[i] = std::signal(CAUGHT_SIGNALS[i], remove_temp_and_die);
+    }
     ~SignalGuard() {
-        std::signal(SIGINT, old_int);
-        std::signal(SIGTERM, old_term);
+        for (std::size_t i = 0; i < CAUGHT_COUNT; ++i) std::signal(CAUGHT_SIGNALS[i], old[i]);
     }
     SignalGuard(const SignalGuard&) = delete;
     SignalGuard& operator=(const SignalGuard&) = delete;
@@ -140,8 +152,10 @@ bool convert_stream(const std::string& shown) {
     const long before = message_count;
     try {
         convert_input();
+        // With -n too: a file that -ie would change again (its listing
+        // appended once more) is named.
         if ((options & OPT_LIST_PROTOS) && !(options & OPT_PROTO_FILE) &&
-            !(options & OPT_CHECK) && to_ansi::proto_list.next != nullptr)
+            to_ansi::proto_list.next != nullptr)
             write_listing_block(to_ansi::proto_list.next);
         flush_out();
         if (std::fflush(out_stream) != 0 || std::ferror(out_stream))
@@ -207,7 +221,11 @@ Outcome convert_file(const Target& t, std::FILE*& listing) {
         report(MSG_OPEN_FAILED, t.shown);
         return Outcome::failed;
     }
-    std::FILE* out = check ? std::tmpfile() : open_temp_beside(t.file);
+    // A folder that cannot be written still has its unchanged files
+    // checked: they are converted into an anonymous file instead.
+    std::FILE* out = check ? nullptr : open_temp_beside(t.file);
+    const bool beside = out != nullptr;
+    if (out == nullptr) out = std::tmpfile();
     if (out == nullptr) {
         std::fclose(in);
         report(MSG_OPEN_FAILED, t.shown);
@@ -221,28 +239,44 @@ Outcome convert_file(const Target& t, std::FILE*& listing) {
     Outcome result = Outcome::failed;
     if (clean) result = same_bytes(in, out) ? Outcome::unchanged : Outcome::changed;
     std::fclose(in);
-    if (check) {
+    if (check || !beside) {
         std::fclose(out);
-        return result;
-    }
-    if (result != Outcome::changed) {
-        drop_temp(out);
-    } else {
-        std::error_code ec;
-        const fs::perms mode = fs::status(t.file, ec).permissions();
-        if (!ec) fs::permissions(temp_path, mode, ec);
-        const bool written = std::fclose(out) == 0;
-        if (written && !ec) fs::rename(temp_path, t.file, ec);
-        if (!written || ec) {
-            std::remove(temp_path);
-            temp_live = 0;
+        if (!check && result == Outcome::changed) {
             report(MSG_OPEN_FAILED, t.shown);
             return Outcome::failed;
         }
-        temp_live = 0;
+        return result;
     }
-    if ((options & OPT_PROTO_FILE) && !check && result != Outcome::failed)
-        append_listing_block(listing);
+    if (result == Outcome::failed) {
+        drop_temp(out);
+        return result;
+    }
+    // The listing block is written before the file is replaced: a file is
+    // never converted without its block.
+    if (options & OPT_PROTO_FILE) {
+        try {
+            append_listing_block(listing);
+        } catch (const RunEnded&) {
+            drop_temp(out);
+            throw;
+        }
+    }
+    if (result == Outcome::unchanged) {
+        drop_temp(out);
+        return result;
+    }
+    std::error_code ec;
+    const fs::perms mode = fs::status(t.file, ec).permissions();
+    if (!ec) fs::permissions(temp_path, mode, ec);
+    const bool written = std::fclose(out) == 0;
+    if (written && !ec) fs::rename(temp_path, t.file, ec);
+    if (!written || ec) {
+        std::remove(temp_path);
+        temp_live = 0;
+        report(MSG_OPEN_FAILED, t.shown);
+        return Outcome::failed;
+    }
+    temp_live = 0;
     return result;
 }
 
@@ -266,7 +300,11 @@ int convert_in_place(const std::vector<std::string>& paths) {
         if (r == Outcome::failed) ok = false;
         if (r == Outcome::changed) {
             any_changed = true;
-            if (options & OPT_CHECK) std::fprintf(start_out, "%s\n", t.shown.c_str());
+            // At once, so that names and messages keep the order of the files.
+            if (options & OPT_CHECK) {
+                std::fprintf(start_out, "%s\n", t.shown.c_str());
+                std::fflush(start_out);
+            }
         }
     }
     std::fflush(start_out);

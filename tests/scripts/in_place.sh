@@ -92,6 +92,7 @@ printf 'named.c\nsrc/old.c\nsrc/sub/k.h\n' | cmp -s - "$work/check/out.txt" ||
 ro=$work/ro
 mkdir -p "$ro/locked" "$ro/open"
 printf 'int\nf(a)\nint a;\n{\n}\n' > "$ro/locked/a.c"
+printf 'int f(int a)\n{\n}\n' > "$ro/locked/clean.c"
 printf 'int\nf(a)\nint a;\n{\n}\n' > "$ro/open/b.c"
 cp "$ro/locked/a.c" "$work/locked_a.c"
 chmod 555 "$ro/locked"
@@ -113,7 +114,14 @@ if [ -n "$ro" ]; then
     [ "$status" -eq 1 ] || failed "a read-only folder: status $status"
     cmp -s "$work/locked_a.c" "$ro/locked/a.c" || failed "the file in the read-only folder changed"
     grep -qx 'f(int a)' "$ro/open/b.c" || failed "the file in the writable folder was not converted"
+    grep -q "locked/a.c" "$ro/err.txt" || failed "no message for the file that could not be replaced"
+    grep -q "clean.c" "$ro/err.txt" && failed "a message for an unchanged file in a read-only folder"
     find "$ro" -name '.zade-*' | grep -q . && failed "a temporary file was left in the read-only test"
+    # Checking needs no write permission.
+    (cd "$ro" && "${run_as_user[@]+"${run_as_user[@]}"}" "$zade" -in locked > out.txt 2> err.txt)
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(cat "$ro/out.txt")" = locked/a.c ] && [ ! -s "$ro/err.txt" ] ||
+        failed "-n in a read-only folder: status $status, named '$(cat "$ro/out.txt")'"
 fi
 chmod 755 "$work/ro/locked"
 
@@ -129,19 +137,21 @@ cp -a "$big" "$work/big_orig"
 mkdir -p "$work/big_want"
 for f in "$big"/*.c; do "$zade" "$f" > "$work/big_want/$(basename "$f")" 2> /dev/null; done
 killed=0
-for delay in 0.05 0.15 0.3; do
+for run in TERM:0.05 HUP:0.15 TERM:0.3; do
+    sig=${run%%:*}
+    delay=${run#*:}
     rm -rf "$big" && cp -a "$work/big_orig" "$big"
     "$zade" -i "$big" 2> /dev/null &
     pid=$!
     sleep "$delay"
-    kill -TERM "$pid" 2> /dev/null && killed=1
+    kill -"$sig" "$pid" 2> /dev/null && killed=1
     wait "$pid" 2> /dev/null
     for f in "$big"/*.c; do
         b=$(basename "$f")
         cmp -s "$f" "$work/big_orig/$b" || cmp -s "$f" "$work/big_want/$b" ||
-            failed "killed after ${delay}s: $b is neither the original nor its conversion"
+            failed "SIG$sig after ${delay}s: $b is neither the original nor its conversion"
     done
-    find "$big" -name '.zade-*' | grep -q . && failed "killed after ${delay}s: a temporary file was left"
+    find "$big" -name '.zade-*' | grep -q . && failed "SIG$sig after ${delay}s: a temporary file was left"
 done
 [ "$killed" -eq 1 ] || echo "note: every run ended before it could be killed"
 

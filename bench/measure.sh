@@ -3,6 +3,11 @@
 # when it is installed), side by side in one run, on generated old-style C.
 #
 #   bench/measure.sh [SIZE_MB...]
+#   bench/measure.sh --tree [FILES [TOTAL_MB]]
+#
+# With --tree it measures whole trees instead (default 1000 files, 200 MiB):
+# cp -r of the tree, a shell loop running `zade f f.new && mv f.new f` per
+# file, and `zade -i` on the tree, each on a fresh copy.
 #
 # Sizes in MiB come from the arguments, else from SIZES, else "10 100".
 # Environment:
@@ -24,6 +29,13 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(dirname "$here")
 
+tree_mode=0
+if [ "${1:-}" = --tree ]; then
+    tree_mode=1
+    tree_files=${2:-1000}
+    tree_mib=${3:-200}
+    set --
+fi
 if [ $# -gt 0 ]; then
     sizes="$*"
 else
@@ -73,6 +85,54 @@ else
 fi
 floor=$(dirname "$zade")/line_floor
 [ -x "$zade" ] || { log "measure.sh: no zade binary at $zade"; exit 1; }
+
+# --- trees -------------------------------------------------------------------
+
+if [ $tree_mode = 1 ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cd "$work"
+    # Ten different files, copied around a tree of folders of 50 files.
+    per_file=$(awk -v m="$tree_mib" -v n="$tree_files" 'BEGIN { printf "%.4f", m / n }')
+    log "generating a tree of $tree_files files, $tree_mib MiB"
+    for k in 0 1 2 3 4 5 6 7 8 9; do
+        python3 "$here/gen_input.py" "$per_file" --seed $((seed + k)) -o "unit$k.c"
+    done
+    mkdir tree
+    for ((i = 0; i < tree_files; i++)); do
+        d=tree/d$((i / 50))
+        [ -d "$d" ] || mkdir "$d"
+        cp "unit$((i % 10)).c" "$d/f$i.c"
+    done
+    bytes=$(du -sb tree | cut -f1)
+    runs=${RUNS:-3}
+    zq=$(printf '%q' "$zade")
+    tlabels=("cp -r" "loop zade+mv" "zade -i")
+    tcommands=("cp -r tree copy"
+               "find copy -name '*.c' | while read -r f; do $zq \"\$f\" \"\$f.new\" && mv \"\$f.new\" \"\$f\"; done"
+               "$zq -i copy")
+    printf '%s\n' "tree: $tree_files files, $((bytes >> 20)) MiB; median of $runs runs, each on a fresh copy"
+    base=
+    for idx in "${!tcommands[@]}"; do
+        cmd=${tcommands[$idx]}
+        log "  ${tlabels[$idx]} ($runs runs)"
+        times=()
+        for ((r = 0; r < runs; r++)); do
+            rm -rf copy
+            [ $idx -gt 0 ] && cp -r tree copy
+            sync
+            t0=$(date +%s%N)
+            sh -c "$cmd" >/dev/null 2>&1 || true
+            t1=$(date +%s%N)
+            times+=($((t1 - t0)))
+        done
+        median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+        [ -z "$base" ] && base=$median
+        awk -v l="${tlabels[$idx]}" -v t="$median" -v b="$base" -v n="$bytes" \
+            'BEGIN { printf "  %-14s %8.3f s  %7.0f MiB/s  %6.2fx cp -r\n", l, t / 1e9, n / 1048576 / (t / 1e9), t / b }'
+    done
+    exit 0
+fi
 
 have_cproto=0
 command -v cproto >/dev/null 2>&1 && have_cproto=1

@@ -41,6 +41,7 @@ const char* text_of(const SjisText& t) { return t.form((options & OPT_UTF8) != 0
 void report(int code, std::string_view text) {
     // What was converted so far goes out before the message about it.
     flush_out();
+    erase_progress();
     std::FILE* err = err_stream;
     ++message_count;
     if (code == MSG_NO_FILES) {

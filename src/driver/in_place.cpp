@@ -1,6 +1,9 @@
 #include "driver/in_place.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +213,33 @@ void append_listing_block(std::FILE*& listing) {
     if (failed) fatal(MSG_OPEN_FAILED, list_name);
 }
 
+// The progress line: on a terminal only, once the run has taken a second,
+// redrawn at most ten times a second, and erased before a message and at
+// the end, so that nothing of it stays on the screen.
+struct Progress {
+    using Clock = std::chrono::steady_clock;
+    bool enabled = false;
+    bool visible = false;
+    Clock::time_point start;
+    Clock::time_point last;
+    std::size_t files = 0;
+    std::uintmax_t bytes = 0;
+};
+Progress progress;
+
+void draw_progress(std::size_t done, std::uintmax_t bytes_done) {
+    if (!progress.enabled) return;
+    const auto now = Progress::Clock::now();
+    if (now - progress.start < std::chrono::seconds(1)) return;
+    if (progress.visible && now - progress.last < std::chrono::milliseconds(100)) return;
+    progress.last = now;
+    std::fprintf(start_err, "\rzade: %zu/%zu files, %.1f/%.1f MiB\033[K", done, progress.files,
+                 static_cast<double>(bytes_done) / (1 << 20),
+                 static_cast<double>(progress.bytes) / (1 << 20));
+    std::fflush(start_err);
+    progress.visible = true;
+}
+
 enum class Outcome { unchanged, changed, failed };
 
 Outcome convert_file(const Target& t, std::FILE*& listing) {
@@ -282,6 +312,13 @@ Outcome convert_file(const Target& t, std::FILE*& listing) {
 
 }  // namespace
 
+void erase_progress() {
+    if (!progress.visible) return;
+    std::fputs("\r\033[K", start_err);
+    std::fflush(start_err);
+    progress.visible = false;
+}
+
 int convert_in_place(const std::vector<std::string>& paths) {
     if (paths.empty()) fatal(MSG_NO_FILES);
     SignalGuard guard;
@@ -295,18 +332,36 @@ int convert_in_place(const std::vector<std::string>& paths) {
             if (f != nullptr) std::fclose(f);
         }
     } close_listing{listing};
+    progress = Progress{};
+    progress.enabled = isatty(fileno(start_err)) != 0;
+    progress.start = Progress::Clock::now();
+    progress.files = files.size();
+    std::vector<std::uintmax_t> sizes;
     for (const Target& t : files) {
+        std::error_code ec;
+        const std::uintmax_t n = fs::file_size(t.file, ec);
+        sizes.push_back(ec ? 0 : n);
+        progress.bytes += sizes.back();
+    }
+    std::uintmax_t bytes_done = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Target& t = files[i];
+        draw_progress(i, bytes_done);
         const Outcome r = convert_file(t, listing);
+        bytes_done += sizes[i];
         if (r == Outcome::failed) ok = false;
         if (r == Outcome::changed) {
             any_changed = true;
             // At once, so that names and messages keep the order of the files.
             if (options & OPT_CHECK) {
+                erase_progress();
                 std::fprintf(start_out, "%s\n", t.shown.c_str());
                 std::fflush(start_out);
             }
         }
     }
+    erase_progress();
+    progress.enabled = false;
     std::fflush(start_out);
     if (!ok) return 1;
     return (options & OPT_CHECK) && any_changed ? 1 : 0;

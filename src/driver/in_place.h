@@ -12,6 +12,10 @@ namespace zade::driver {
 // files that would change go to standard output. Returns the exit status.
 int convert_in_place(const std::vector<std::string>& paths);
 
+// Takes the progress line of -i off the terminal, if it is shown; a
+// message or the end of the run comes next.
+void erase_progress();
+
 // -n without -i: converts the input (a named file or standard input) without
 // writing anything, and names it on standard output when it would change
 // ("-" for standard input). Returns the exit status.

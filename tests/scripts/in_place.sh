@@ -155,4 +155,27 @@ for run in TERM:0.05 HUP:0.15 TERM:0.3; do
 done
 [ "$killed" -eq 1 ] || echo "note: every run ended before it could be killed"
 
+# --- The progress line: on a terminal, after a second, erased at the end;
+# never when standard error is a file.
+if command -v script > /dev/null 2>&1; then
+    prog=$work/prog
+    mkdir -p "$prog"
+    for i in $(seq 1 40); do
+        for j in $(seq 1 240); do printf '%s\n' "$unit"; done > "$prog/f$i.c"
+    done
+    cp -a "$prog" "$work/prog_orig"
+    script -qec "$(printf '%q' "$zade") -i $(printf '%q' "$prog")" "$work/typescript" > /dev/null
+    if grep -q 'files, ' "$work/typescript"; then
+        tr -d '\n' < "$work/typescript" | grep -q $'MiB\e\\[K\r\e\\[K' ||
+            failed "the progress line is not erased at the end"
+    else
+        echo "note: the run ended within a second; no progress line expected"
+    fi
+    rm -rf "$prog" && cp -a "$work/prog_orig" "$prog"
+    "$zade" -i "$prog" 2> "$work/prog_err.txt"
+    [ -s "$work/prog_err.txt" ] && failed "a progress line went to a file"
+else
+    echo "skipped: progress line (no script command)"
+fi
+
 exit $fail

@@ -324,6 +324,14 @@ int convert_in_place(const std::vector<std::string>& paths) {
     SignalGuard guard;
     std::vector<Target> files;
     bool ok = collect(paths, files);
+    // The listing and message files are written by the run, not converted.
+    for (const std::string* own : {&list_name, &error_name}) {
+        std::error_code ec;
+        if (own->empty()) continue;
+        const fs::path key = fs::canonical(*own, ec);
+        if (ec) continue;
+        std::erase_if(files, [&](const Target& t) { return t.key == key; });
+    }
     bool any_changed = false;
     std::FILE* listing = nullptr;
     struct CloseListing {

@@ -87,7 +87,7 @@ bool collect_tree(const std::string& root, std::vector<Target>& out) {
     }
     bool ok = true;
     for (const fs::recursive_directory_iterator end; it != end;) {
-        const fs::directory_entry& entry = *it;
+        const fs::directory_entry entry = *it;  // a copy: the iterator moves on
         std::error_code e;
         if (!entry.is_symlink(e) && entry.is_regular_file(e) && is_source_name(entry.path())) {
             Target t{entry.path().string(), entry.path(), fs::canonical(entry.path(), e)};
@@ -96,6 +96,7 @@ bool collect_tree(const std::string& root, std::vector<Target>& out) {
         }
         it.increment(ec);
         if (ec) {
+            // A folder below that cannot be read.
             report(MSG_OPEN_FAILED, entry.path().string());
             ok = false;
             ec.clear();

@@ -229,12 +229,7 @@ void reset_all() {
     message_count = 0;
     list_name_waiting = false;
     error_name_waiting = false;
-    reset_line_source();
-    scan::reset();
-    to_ansi::reset();
-    to_kr::reset();
-    cond::reset();
-    cond::reset_symbols();
+    reset_conversion();
 }
 
 void reset_conversion() {
@@ -274,13 +269,7 @@ void open_input() {
 
 void open_streams() {
     open_error_stream();
-    if (input_named) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(input_name, ec)) fatal(MSG_OPEN_FAILED, input_name);
-        reopen_or_die(input_name, "r", in_stream);
-    } else {
-        input_name.clear();
-    }
+    open_input();
     if (output_named) {
         if (input_named && same_file(input_name, output_name))
             fatal(MSG_OPEN_FAILED, output_name);

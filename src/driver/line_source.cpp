@@ -208,8 +208,6 @@ void reset_line_source() {
 
 namespace {
 
-bool continues_directive = false;  // the line before ended a directive line with "\\"
-
 // Counts the braces of alternative branches once (without -p, where every
 // branch is scanned). text[hash] is the directive's "#".
 void follow_branch(std::string_view text, std::size_t hash) {
@@ -238,13 +236,13 @@ int dispatch_line(Line& in, std::string& out) {
     // Every preprocessor line, not only #define, is kept from the
     // converters: its parentheses are never a parameter list.
     std::size_t p = skip_blanks(in.text);
-    if (p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && st.in_string == 0)
-        st.in_define = 1;
+    const bool directive =
+        p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && st.in_string == 0;
+    // in_define still set means this line continues the one before.
+    const bool opens_directive = directive && st.in_define == 0;
+    if (directive) st.in_define = 1;
     if (!(options & OPT_PREPROCESS) || st.comment_depth != 0) {
-        if (st.in_define == 1 && st.comment_depth == 0 && !continues_directive &&
-            p < in.text.size() && in.text[p] == '#')
-            follow_branch(in.text, p);
-        continues_directive = st.in_define == 1 && ends_with_backslash(in.text) == 1;
+        if (opens_directive) follow_branch(in.text, p);
         scan::scan_line(Pos{&in, 0}, out);
         return 1;
     }
@@ -254,7 +252,6 @@ int dispatch_line(Line& in, std::string& out) {
 
 void convert_input() {
     scan::reset();
-    continues_directive = false;
     cond::reset();
     pending_count = 0;
     lookahead = 0;

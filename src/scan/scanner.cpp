@@ -63,7 +63,8 @@ void look_for_header_after(const Pos& p) {
 constexpr ByteTable SPECIAL_PLAIN = make_byte_table("\"(*/;\\{}");
 constexpr ByteTable SPECIAL_TO_KR = make_byte_table("\"(*/;\\{}v");
 // Inside a comment or a string fewer bytes matter: the others would go
-// through the cases below without any effect.
+// through the cases below without any effect. A backslash escapes nothing
+// in a block comment, as in C.
 constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;");
 constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
 constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
@@ -173,7 +174,6 @@ void scan_line(Pos src, std::string& dst) {
             else candidate = Pos{};
             break;
         case '\\':
-            if (st.comment_depth > 0) break;
             if (!(driver::sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
             break;
         case 'v':

@@ -37,6 +37,13 @@ void space_if_asked(std::string& list) {
     if (driver::options & OPT_SPACE_COMMAS) space_commas(list);
 }
 
+// Appends the types of list (ending with ",") without their names.
+void append_types(std::string& out_line, std::string_view list) {
+    std::string& types = strip_param_names(list);
+    space_if_asked(types);
+    out_line += types;
+}
+
 // Bytes that would change the scanner's state: text holding none of them can
 // be copied past the scanner.
 bool state_neutral(char c) { return !in_set(c, "\"'{};/\\"); }
@@ -145,9 +152,7 @@ Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
     list.pop_back();
     if (!(driver::options & OPT_XC)) return closing_paren(end);
     list += ',';
-    std::string& types = strip_param_names(list);
-    space_if_asked(types);
-    out_line += types;
+    append_types(out_line, list);
     return end;
 }
 
@@ -172,6 +177,12 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
         driver::pending_comments.resize(noted);
         driver::pending_length = noted;
     };
+    // Read only where a rule needs it: a list of 64 names ends the run.
+    int names_only = -1;
+    auto is_names_only = [&]() {
+        if (names_only < 0) names_only = to_ansi::split_names(list);
+        return names_only == 1;
+    };
     if (c == ')' && q.line == end.line) {
         // "int (*h(const char *name))(parser_t *p)": a definition returning
         // a function pointer has no old-style form that keeps its meaning,
@@ -191,24 +202,19 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
             withdraw_comments();
         }
     }
-    if (q.line == end.line && (is_letter(c) || c == '_') && to_ansi::split_names(list) == 0) {
+    if (q.line == end.line && (is_letter(c) || c == '_') && !is_names_only()) {
         // A prototype whose attribute macros stand before its terminator
         // keeps them on its line; they are copied as they are.
         Pos term = attribute_tail_end(q);
         if (!term.none()) {
             withdraw_comments();
-            if (driver::options & OPT_XC) {
-                std::string& types = strip_param_names(list);
-                space_if_asked(types);
-                out_line += types;
-            } else {
-                out_line += ')';
-            }
+            if (driver::options & OPT_XC) append_types(out_line, list);
+            else out_line += ')';
             out_line.append(end.line->text, end.at, term.at - end.at);
             return term;
         }
     }
-    if ((c == ';' || c == ',') && is_macro_name_before(out_line) && to_ansi::split_names(list) == 1 &&
+    if ((c == ';' || c == ',') && is_macro_name_before(out_line) && is_names_only() &&
         to_ansi::param_count > 0) {
         // "int NDECL(set_trap);": a macro that makes the prototype from a
         // name; taking the name away would leave the macro without it.
@@ -219,13 +225,10 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
     }
     if (c == ';' || c == ',' || c == ')') {
         if (driver::options & OPT_XC) {
-            std::string& types = strip_param_names(list);
-            space_if_asked(types);
-            out_line += types;
+            append_types(out_line, list);
             if (q.line == end.line && driver::pending_length > noted) {
                 // A comment before the terminator stays in place.
-                driver::pending_comments.resize(noted);
-                driver::pending_length = noted;
+                withdraw_comments();
                 return end;
             }
             // The scan goes on in the terminator's line: it leaves the queue.
@@ -234,35 +237,27 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
         }
         // The scan copies the text after the list again, comments included,
         // and lines read ahead are replayed.
-        driver::pending_comments.resize(noted);
-        driver::pending_length = noted;
+        withdraw_comments();
         return closing_paren(end);
     }
-    if (c != '{' || is_macro_name_before(out_line)) {
-        // Also a macro that makes a header from its arguments,
-        // "VA_DECL(const char *, str)": its arguments are no parameters.
-        list.back() = ')';
-        out_line += list;
-        rest.assign(q.rest());
-    } else if (to_ansi::split_names(list) == 1) {
-        if (to_ansi::param_count > 0 && to_ansi::param_names[0] == "void" && !keeps_void()) {
-            out_line += ')';
-        } else {
-            list.back() = ')';
-            out_line += list;
-        }
-        rest.assign(q.rest());
-    } else if (is_variadic(list)) {
-        // Old style has no "...": its body would need other va_ macros.
-        list.back() = ')';
-        out_line += list;
-        rest.assign(q.rest());
-    } else {
-        rest.assign(q.rest());
+    // A definition: its list is rewritten, unless it is a macro that makes a
+    // header from its arguments ("VA_DECL(const char *, str)"), a list of
+    // names, or variadic (old style has no "...", and its body would need
+    // other va_ macros). Otherwise the list stays, blanks normalised.
+    const bool definition = c == '{' && !is_macro_name_before(out_line);
+    const bool names = definition && is_names_only();
+    rest.assign(q.rest());
+    if (definition && !names && !is_variadic(list)) {
         strip_comments(rest);
-        std::string& names = build_kr_header(list);
-        space_if_asked(names);
-        out_line += names;
+        std::string& name_list = build_kr_header(list);
+        space_if_asked(name_list);
+        out_line += name_list;
+    } else if (names && to_ansi::param_count > 0 && to_ansi::param_names[0] == "void" &&
+               !keeps_void()) {
+        out_line += ')';
+    } else {
+        list.back() = ')';
+        out_line += list;
     }
     driver::push_back_rest(rest);
     return Pos{};

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all demo check sanitize install clean deps
+.PHONY: all demo check sanitize tsan install clean deps
 
 all: $(BUILD)/zade
 
@@ -40,10 +40,15 @@ check: deps
 sanitize:
 	$(MAKE) check BUILD=build-asan CMAKE_FLAGS="-DZADE_SANITIZE=ON -DZADE_WERROR=ON $(CMAKE_FLAGS)"
 
+# The same tests under ThreadSanitizer: conversions on several threads at
+# once (-i, and the unit test that runs eight) must share nothing.
+tsan:
+	$(MAKE) check BUILD=build-tsan CMAKE_FLAGS="-DZADE_TSAN=ON -DZADE_WERROR=ON $(CMAKE_FLAGS)"
+
 install: $(BUILD)/zade
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf build build-asan build-ci
+	rm -rf build build-asan build-tsan build-ci
 
 FORCE:

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "to_ansi/to_ansi.h"
+#include "driver/conversion.h"
 
 namespace {
 
@@ -99,9 +99,24 @@ int main(int argc, char** argv) {
         if (status != 0) return 1;
     }
     const long after = peak_rss_kib();
-    // The recorded headers stay until the next run: the listing needs them.
+    // The headers one conversion records for its listing, counted on one
+    // more conversion of the same input with the same options.
     long recorded = 0;
-    for (auto* node = zade::to_ansi::proto_list.next; node != nullptr; node = node->next) ++recorded;
+    {
+        zade::driver::Run run;
+        run.out_stream = stdout;
+        run.err_stream = run.start_err = stderr;
+        for (const std::string& arg : options) zade::driver::examine_argument(run, arg);
+        zade::driver::Conversion conv(run.settings.options);
+        conv.lines.in_stream = fmemopen(source.data(), source.size(), "r");
+        conv.lines.out_stream = std::fopen("/dev/null", "w");
+        conv.err_stream = stderr;
+        if (conv.lines.in_stream == nullptr || conv.lines.out_stream == nullptr) return 1;
+        conv.convert_input();
+        std::fclose(conv.lines.in_stream);
+        std::fclose(conv.lines.out_stream);
+        for (auto* node = conv.ansi.proto_list.next; node != nullptr; node = node->next) ++recorded;
+    }
     std::printf("best: %.0f lines/s\n", best);
     std::printf("headers recorded in one run: %ld\n", recorded);
     std::printf("peak memory: %ld KiB with the input, %ld KiB added by the conversions\n",

@@ -1,26 +1,24 @@
 #include "cond/cond.h"
 
-#include "cond/symbols.h"
-#include "driver/driver.h"
-#include "scan/scanner.h"
 #include "scan/text_utils.h"
 
 namespace zade::cond {
 
 namespace {
 
-int& top() { return cond_stack[static_cast<std::size_t>(cond_top)]; }
+int& top(CondStack& cs) { return cs.cond_stack[static_cast<std::size_t>(cs.cond_top)]; }
+int top(const CondStack& cs) { return cs.cond_stack[static_cast<std::size_t>(cs.cond_top)]; }
 
 bool is_active(int state) { return state == COND_NONE || state == COND_TAKEN; }
 
-void push(int state) {
-    if (cond_top + 1 >= COND_STACK_SIZE) driver::fatal(MSG_NESTING_TOO_DEEP);
-    ++cond_top;
-    top() = state;
+void push(CondStack& cs, Reporter& reporter, int state) {
+    if (cs.cond_top + 1 >= COND_STACK_SIZE) reporter.fatal(MSG_NESTING_TOO_DEEP);
+    ++cs.cond_top;
+    top(cs) = state;
 }
 
-void pop() {
-    if (cond_top > 0) --cond_top;
+void pop(CondStack& cs) {
+    if (cs.cond_top > 0) --cs.cond_top;
 }
 
 struct Keyword {
@@ -37,9 +35,9 @@ constexpr Keyword KEYWORDS[] = {
 
 }  // namespace
 
-void reset() {
-    cond_stack.fill(COND_NONE);
-    cond_top = 0;
+void reset(CondStack& cs) {
+    cs.cond_stack.fill(COND_NONE);
+    cs.cond_top = 0;
 }
 
 DirKind directive_kind(std::string_view text, std::size_t* after) {
@@ -53,85 +51,86 @@ DirKind directive_kind(std::string_view text, std::size_t* after) {
     return DIR_OTHER;
 }
 
-void open_conditional(std::string_view text, int kind) {
-    if (top() != COND_NONE) {
-        bool below_taken = top() == COND_TAKEN;
-        push(COND_OFF);
+void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
+                      std::string_view text, int kind) {
+    if (top(cs) != COND_NONE) {
+        bool below_taken = top(cs) == COND_TAKEN;
+        push(cs, reporter, COND_OFF);
         if (!below_taken) return;
     }
     if (kind == DIR_IF) {
-        eval_condition(text, cond_top);
+        eval_condition(symbols, text, top(cs));
         return;
     }
-    top() = COND_SEEKING;
-    bool found = find_symbol(text) != nullptr;
-    if (found == (kind == DIR_IFDEF)) top() = COND_TAKEN;
+    top(cs) = COND_SEEKING;
+    bool found = find_symbol(symbols, text) != nullptr;
+    if (found == (kind == DIR_IFDEF)) top(cs) = COND_TAKEN;
 }
 
-std::size_t process_directive(std::string_view text) {
+std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporter,
+                              std::string_view text) {
     if (text.empty() || text[0] != '#') return npos;
     std::size_t start = 1 + skip_blanks(text.substr(1));
     std::size_t after = 0;
     DirKind kind = directive_kind(text.substr(start), &after);
     std::size_t arg_at = start + after;
     std::string_view arg = text.substr(arg_at);
-    const int t = top();
+    const int t = top(cs);
     switch (kind) {
     case DIR_IF:
     case DIR_IFDEF:
-    case DIR_IFNDEF: open_conditional(arg, kind); break;
+    case DIR_IFNDEF: open_conditional(cs, symbols, reporter, arg, kind); break;
     case DIR_ELIF:
-        if (t == COND_SEEKING) eval_condition(arg, cond_top);
-        else top() = COND_DONE;
+        if (t == COND_SEEKING) eval_condition(symbols, arg, top(cs));
+        else top(cs) = COND_DONE;
         break;
-    case DIR_ELSE: top() = t == COND_SEEKING ? COND_TAKEN : COND_DONE; break;
+    case DIR_ELSE: top(cs) = t == COND_SEEKING ? COND_TAKEN : COND_DONE; break;
     case DIR_ENDIF:
-        if (cond_top > 0) --cond_top;
-        else top() = COND_NONE;
+        if (cs.cond_top > 0) --cs.cond_top;
+        else top(cs) = COND_NONE;
         break;
     case DIR_DEFINE: {
         if (!is_active(t)) break;
-        push(COND_MACRO);
-        std::size_t end = define_symbol(arg);
+        push(cs, reporter, COND_MACRO);
+        std::size_t end = define_symbol(symbols, reporter, arg);
         return end == npos ? npos : arg_at + end;
     }
     case DIR_UNDEF:
-        if (is_active(t)) undefine_symbol(arg);
+        if (is_active(t)) undefine_symbol(symbols, arg);
         break;
     case DIR_OTHER: break;
     }
     return npos;
 }
 
-bool in_macro() { return top() == COND_MACRO; }
+bool in_macro(const CondStack& cs) { return top(cs) == COND_MACRO; }
 
-void pass_macro_line(Line& in, std::string& out) {
-    if (!driver::ends_with_backslash(in.text)) pop();
+void pass_macro_line(CondStack& cs, const Line& in, std::string& out) {
+    if (!ends_with_backslash(in.text)) pop(cs);
     out = in.text;
 }
 
-void filter_line(Line& in, std::string& out) {
+std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, const Line& in,
+                        std::string& out) {
     const std::size_t lead = skip_blanks(in.text);
-    const std::size_t name_end = process_directive(std::string_view(in.text).substr(lead));
+    const std::size_t name_end =
+        process_directive(cs, symbols, reporter, std::string_view(in.text).substr(lead));
     out = in.text;
     const bool directive = lead < in.text.size() && in.text[lead] == '#';
-    switch (top()) {
+    switch (top(cs)) {
     case COND_NONE:
     case COND_TAKEN:
-        if (!directive) scan::scan_line(Pos{&in, 0}, out);
+        if (!directive) return 0;
         break;
     case COND_MACRO:
-        if (!driver::ends_with_backslash(in.text)) pop();
+        if (!ends_with_backslash(in.text)) pop(cs);
         // The macro's body is scanned for its comments and strings (and
         // void words with -a); the text up to its name goes out as it is.
-        if (name_end != npos) {
-            const std::size_t at = lead + name_end;
-            driver::write_out(std::string_view(in.text).substr(0, at));
-            scan::scan_line(Pos{&in, at}, out);
-        }
+        if (name_end != npos) return lead + name_end;
         break;
     default: break;
     }
+    return npos;
 }
 
 }  // namespace zade::cond

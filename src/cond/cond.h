@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/line_source.h"
+#include "cond/symbols.h"
+#include "scan/line.h"
+#include "scan/report.h"
 
 namespace zade::cond {
 
@@ -34,10 +36,12 @@ enum DirKind : int {
 // The standard's minimum of nesting levels for conditional inclusion.
 inline constexpr int COND_STACK_SIZE = 64;
 
-inline std::array<int, COND_STACK_SIZE> cond_stack{};
-inline int cond_top = 0;
+struct CondStack {
+    std::array<int, COND_STACK_SIZE> cond_stack{};
+    int cond_top = 0;
+};
 
-void reset();
+void reset(CondStack& cs);
 
 // The kind of the directive word at text; *after is the index after the
 // keyword and the blanks that follow it.
@@ -46,20 +50,27 @@ DirKind directive_kind(std::string_view text, std::size_t* after);
 // Applies a directive line (text: the line after its leading blanks).
 // For a #define applied in an active region returns the index in text
 // after the character that ended the name, else npos.
-std::size_t process_directive(std::string_view text);
+// Message 4 past COND_STACK_SIZE levels.
+std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporter,
+                              std::string_view text);
 
 // Applies #if, #ifdef or #ifndef with the text after the keyword.
-void open_conditional(std::string_view text, int kind);
+void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
+                      std::string_view text, int kind);
 
 // True when the top level holds COND_MACRO.
-bool in_macro();
+bool in_macro(const CondStack& cs);
 
 // The -p side of dispatch_line for a #define continuation line (top is
 // COND_MACRO): out = the line unchanged, the level popped at its last line.
-void pass_macro_line(Line& in, std::string& out);
+void pass_macro_line(CondStack& cs, const Line& in, std::string& out);
 
 // The -p side of dispatch_line for any other line not inside a comment:
-// applies directives, scans active code lines, copies the rest unchanged.
-void filter_line(Line& in, std::string& out);
+// applies a directive and says what becomes of the line. Returns the index
+// the line is scanned from, the text before it going out as it is (0 for
+// an active code line; after the name of a #define, whose body is scanned
+// for its comments and strings), or npos: out holds the line unchanged.
+std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, const Line& in,
+                        std::string& out);
 
 }  // namespace zade::cond

@@ -1,29 +1,13 @@
 #include "cond/symbols.h"
 
-#include <deque>
-#include <unordered_map>
 #include <new>
 
 #include "cond/cond.h"
-#include "driver/driver.h"
 #include "scan/text_utils.h"
 
 namespace zade::cond {
 
 namespace {
-
-// Every node ever made, unlinked ones included: the list only links them,
-// this owns them, so a reset frees them all.
-std::deque<Symbol> symbol_store;
-
-// The definitions of each name in the order of the list, so that a lookup
-// does not walk every name ever defined. The keys view names held by the
-// store, which keeps every node in place until the reset.
-struct Chain {
-    Symbol* first = nullptr;
-    Symbol* last = nullptr;
-};
-std::unordered_map<std::string_view, Chain> symbol_index;
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -49,47 +33,47 @@ std::string_view name_at(std::string_view text) {
 
 }  // namespace
 
-Symbol* find_symbol(std::string_view text) {
-    auto it = symbol_index.find(name_at(text));
-    return it == symbol_index.end() ? nullptr : it->second.first;
+Symbol* find_symbol(const Symbols& symbols, std::string_view text) {
+    auto it = symbols.symbol_index.find(name_at(text));
+    return it == symbols.symbol_index.end() ? nullptr : it->second.first;
 }
 
-std::size_t define_symbol(std::string_view text) {
+std::size_t define_symbol(Symbols& symbols, Reporter& reporter, std::string_view text) {
     std::string name;
     std::size_t after = copy_until(name, text, "= \t()");
     std::int32_t value = after == npos ? 1 : read_value(text.substr(after));
     Symbol* node = nullptr;
     try {
-        node = &symbol_store.emplace_back();
+        node = &symbols.symbol_store.emplace_back();
         node->name = std::move(name);
     } catch (const std::bad_alloc&) {
-        driver::fatal(MSG_NO_MEMORY);
+        reporter.fatal(MSG_NO_MEMORY);
     }
     node->value = value;
-    node->prev = symbol_tail;
+    node->prev = symbols.symbol_tail;
     node->next = nullptr;
-    symbol_tail->next = node;
-    symbol_tail = node;
+    symbols.symbol_tail->next = node;
+    symbols.symbol_tail = node;
     try {
-        Chain& chain = symbol_index[node->name];
+        Symbols::Chain& chain = symbols.symbol_index[node->name];
         if (chain.first == nullptr) chain.first = node;
         else chain.last->next_same = node;
         chain.last = node;
     } catch (const std::bad_alloc&) {
-        driver::fatal(MSG_NO_MEMORY);
+        reporter.fatal(MSG_NO_MEMORY);
     }
     return after;
 }
 
-void undefine_symbol(std::string_view text) {
-    Symbol* s = find_symbol(text);
+void undefine_symbol(Symbols& symbols, std::string_view text) {
+    Symbol* s = find_symbol(symbols, text);
     if (s == nullptr) return;
     s->prev->next = s->next;
     if (s->next != nullptr) s->next->prev = s->prev;
-    if (s == symbol_tail) symbol_tail = s->prev;
+    if (s == symbols.symbol_tail) symbols.symbol_tail = s->prev;
     // The key may go on viewing the unlinked node's name: the store keeps it.
-    auto it = symbol_index.find(s->name);
-    if (s->next_same == nullptr) symbol_index.erase(it);
+    auto it = symbols.symbol_index.find(s->name);
+    if (s->next_same == nullptr) symbols.symbol_index.erase(it);
     else it->second.first = s->next_same;
 }
 
@@ -105,8 +89,7 @@ int compare_op_flags(std::string_view op) {
     }
 }
 
-void eval_condition(std::string_view text, int level) {
-    int& state = cond_stack[static_cast<std::size_t>(level)];
+void eval_condition(const Symbols& symbols, std::string_view text, int& state) {
     state = COND_SEEKING;
     if (!text.empty() && is_digit(text[0])) {
         std::int32_t n = 0;
@@ -123,7 +106,7 @@ void eval_condition(std::string_view text, int level) {
     std::string name;
     std::size_t after = copy_until(name, text, ")<>!=");
     trim_right(name);
-    Symbol* s = find_symbol(name);
+    Symbol* s = find_symbol(symbols, name);
     std::int32_t a = s != nullptr ? s->value : 0;
     if (defined_form && s != nullptr) state = COND_TAKEN;
 
@@ -154,14 +137,14 @@ void eval_condition(std::string_view text, int level) {
         state = COND_TAKEN;
 }
 
-void reset_symbols() {
-    symbol_list.prev = nullptr;
-    symbol_list.next = nullptr;
-    symbol_list.value = 0;
-    symbol_list.name.clear();
-    symbol_tail = &symbol_list;
-    symbol_index.clear();
-    symbol_store.clear();
+void reset_symbols(Symbols& symbols) {
+    symbols.symbol_list.prev = nullptr;
+    symbols.symbol_list.next = nullptr;
+    symbols.symbol_list.value = 0;
+    symbols.symbol_list.name.clear();
+    symbols.symbol_tail = &symbols.symbol_list;
+    symbols.symbol_index.clear();
+    symbols.symbol_store.clear();
 }
 
 }  // namespace zade::cond

@@ -3,8 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "scan/report.h"
 
 namespace zade::cond {
 
@@ -21,26 +25,45 @@ struct Symbol {
     Symbol* next_same = nullptr;  // the next definition of the same name
 };
 
-inline Symbol symbol_list;             // head node, no name
-inline Symbol* symbol_tail = &symbol_list;
+struct Symbols {
+    Symbol symbol_list;  // head node, no name
+    Symbol* symbol_tail = &symbol_list;
+    // Every node ever made, unlinked ones included: the list only links
+    // them, this owns them, so a reset frees them all.
+    std::deque<Symbol> symbol_store;
+    // The definitions of each name in the order of the list, so that a
+    // lookup does not walk every name ever defined. The keys view names held
+    // by the store, which keeps every node in place until the reset.
+    struct Chain {
+        Symbol* first = nullptr;
+        Symbol* last = nullptr;
+    };
+    std::unordered_map<std::string_view, Chain> symbol_index;
+
+    Symbols() = default;
+    Symbols(const Symbols&) = delete;
+    Symbols& operator=(const Symbols&) = delete;
+};
 
 // The first definition of the name at text (up to a blank or tab), or null.
-Symbol* find_symbol(std::string_view text);
+Symbol* find_symbol(const Symbols& symbols, std::string_view text);
 
 // Defines the name at text with its optional value; returns the index after
 // the character that ended the name, or npos when the name ran to the end.
-std::size_t define_symbol(std::string_view text);
+// Message 2 when there is no memory for it.
+std::size_t define_symbol(Symbols& symbols, Reporter& reporter, std::string_view text);
 
 // Removes the first definition of the name at text.
-void undefine_symbol(std::string_view text);
+void undefine_symbol(Symbols& symbols, std::string_view text);
 
-// Sets cond_stack[level] to COND_TAKEN or COND_SEEKING from the condition.
-void eval_condition(std::string_view text, int level);
+// Sets state (a level of the conditional stack) to COND_TAKEN or
+// COND_SEEKING from the condition.
+void eval_condition(const Symbols& symbols, std::string_view text, int& state);
 
 // The OP_ flags of the comparison operator at the start of op.
 int compare_op_flags(std::string_view op);
 
 // Frees every defined name.
-void reset_symbols();
+void reset_symbols(Symbols& symbols);
 
 }  // namespace zade::cond

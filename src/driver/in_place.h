@@ -4,21 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
+
 namespace zade::driver {
+
+// The most threads -i converts on.
+inline constexpr int MAX_THREADS = 256;
 
 // -i: converts every file named and every *.c and *.h file below each folder
 // named, each as if alone, replacing a file only when its conversion gave no
-// message and changed it. With -n nothing is written and the names of the
-// files that would change go to standard output. Returns the exit status.
-int convert_in_place(const std::vector<std::string>& paths);
-
-// Takes the progress line of -i off the terminal, if it is shown; a
-// message or the end of the run comes next.
-void erase_progress();
+// message and changed it. Files are converted on `threads` threads (0: one
+// per core), each with its own conversion; messages, the listing and the
+// names of -n come out in the order of the files. With -n nothing is
+// written and the names of the files that would change go to standard
+// output. Returns the exit status.
+int convert_in_place(Run& run, const std::vector<std::string>& paths, int threads);
 
 // -n without -i: converts the input (a named file or standard input) without
 // writing anything, and names it on standard output when it would change
 // ("-" for standard input). Returns the exit status.
-int check_input();
+int check_input(Run& run);
 
 }  // namespace zade::driver

@@ -48,7 +48,7 @@ inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
 // Any code outside the table (never reported by the program itself).
 inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";
 
-// The twenty lines of the usage text.
+// The twenty-one lines of the usage text.
 inline constexpr SjisText USAGE_LINES[] = {
     // banner: version 1.4
     {"K&R C to ANSI C  Version 1.4               By zade\n",
@@ -112,6 +112,9 @@ inline constexpr SjisText USAGE_LINES[] = {
     // only print the names of the files the conversion would change; write nothing
     {"    -n        : \x95\xCF\x8A\xB7\x82\xC5\x95\xCF\x82\xED\x82\xE9\x83t\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91O\x82\xF0\x8Fo\x97\xCD\x82\xB7\x82\xE9\x82\xBE\x82\xAF\x82\xC5\x8F\x91\x82\xAB\x8D\x9E\x82\xDC\x82\xC8\x82\xA2\n",
      u8"    -n        : \u5909\u63DB\u3067\u5909\u308F\u308B\u30D5\u30A1\u30A4\u30EB\u306E\u540D\u524D\u3092\u51FA\u529B\u3059\u308B\u3060\u3051\u3067\u66F8\u304D\u8FBC\u307E\u306A\u3044\n"},
+    // -i uses N threads (default: the number of cores)
+    {"    -tN       : -i\x82\xC5N\x8C\xC2\x82\xCC\x83X\x83\x8C\x83" "b\x83h\x82\xF0\x8Eg\x82\xA4(\x8A\xF9\x92\xE8: \x83R\x83" "A\x90\x94)\n",
+     u8"    -tN       : -i\u3067N\u500B\u306E\u30B9\u30EC\u30C3\u30C9\u3092\u4F7F\u3046(\u65E2\u5B9A: \u30B3\u30A2\u6570)\n"},
 };
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
 

@@ -2,44 +2,42 @@
 
 #include <string_view>
 
-#include "driver/driver.h"
 #include "scan/byte_table.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
-#include "to_ansi/to_ansi.h"
-#include "to_kr/to_kr.h"
 
 namespace zade::scan {
 
-void reset() {
-    state = ScanState{};
-    candidate = Pos{};
-    prev_byte = 0;
-    branch_level = 0;
+void reset(Scanner& sc) {
+    sc.state = ScanState{};
+    sc.candidate = Pos{};
+    sc.prev_byte = 0;
+    sc.branch_level = 0;
 }
 
-void branch_opened() {
-    if (branch_level < BRANCH_LEVELS)
-        branches[static_cast<std::size_t>(branch_level)] = BranchBraces{state.brace_depth, 0, false};
-    ++branch_level;
+void branch_opened(Scanner& sc) {
+    if (sc.branch_level < BRANCH_LEVELS)
+        sc.branches[static_cast<std::size_t>(sc.branch_level)] =
+            BranchBraces{sc.state.brace_depth, 0, false};
+    ++sc.branch_level;
 }
 
-void branch_alternative() {
-    if (branch_level <= 0 || branch_level > BRANCH_LEVELS) return;
-    BranchBraces& b = branches[static_cast<std::size_t>(branch_level - 1)];
+void branch_alternative(Scanner& sc) {
+    if (sc.branch_level <= 0 || sc.branch_level > BRANCH_LEVELS) return;
+    BranchBraces& b = sc.branches[static_cast<std::size_t>(sc.branch_level - 1)];
     if (!b.alternative) {
-        b.first_end = state.brace_depth;
+        b.first_end = sc.state.brace_depth;
         b.alternative = true;
     }
-    state.brace_depth = b.at_if;
+    sc.state.brace_depth = b.at_if;
 }
 
-void branch_closed() {
-    if (branch_level <= 0) return;
-    --branch_level;
-    if (branch_level >= BRANCH_LEVELS) return;
-    const BranchBraces& b = branches[static_cast<std::size_t>(branch_level)];
-    if (b.alternative) state.brace_depth = b.first_end;
+void branch_closed(Scanner& sc) {
+    if (sc.branch_level <= 0) return;
+    --sc.branch_level;
+    if (sc.branch_level >= BRANCH_LEVELS) return;
+    const BranchBraces& b = sc.branches[static_cast<std::size_t>(sc.branch_level)];
+    if (b.alternative) sc.state.brace_depth = b.first_end;
 }
 
 namespace {
@@ -47,13 +45,13 @@ namespace {
 bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // After ";" or "{": does the text that follows begin like a header?
-void look_for_header_after(const Pos& p) {
+void look_for_header_after(Scanner& sc, const Pos& p) {
     std::size_t h = looks_like_header(p.rest().substr(1));
     if (h != npos) {
-        candidate = p.plus(1 + h);
-        state.header_state = 1;
+        sc.candidate = p.plus(1 + h);
+        sc.state.header_state = 1;
     } else {
-        candidate = Pos{};
+        sc.candidate = Pos{};
     }
 }
 
@@ -71,9 +69,11 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
 }  // namespace
 
-void scan_line(Pos src, std::string& dst) {
-    ScanState& st = state;
-    const int options = driver::options;
+void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {
+    ScanState& st = sc.state;
+    const int options = opt.options;
+    unsigned char& prev_byte = sc.prev_byte;
+    Pos& candidate = sc.candidate;
     dst.clear();
     prev_byte = 0;
     candidate = Pos{};
@@ -96,7 +96,7 @@ void scan_line(Pos src, std::string& dst) {
             }
         }
         if (src.c() == 'v' && st.comment_depth == 0 && st.in_string == 0) {
-            if (to_kr::replace_void_word(src, dst, 1)) p = src.plus(4);
+            if (sink.void_word(dst, src, true, st)) p = src.plus(4);
         }
     }
 
@@ -143,13 +143,10 @@ void scan_line(Pos src, std::string& dst) {
         case '(':
             if (before == '\'' || after == '\'') break;
             if (st.comment_depth != 0 || st.in_string != 0) break;
-            if (!(options & OPT_TO_KR) && st.brace_depth == 0 && st.in_define == 0) {
+            // In a body only a conversion to old style or -x reads a list.
+            if (st.in_define == 0 && (st.brace_depth == 0 || (options & (OPT_TO_KR | OPT_XC)))) {
                 sync();
-                if (to_ansi::convert_to_ansi(dst, p) == 1) return;
-            } else if (st.in_define == 0 && (options & (OPT_TO_KR | OPT_XC))) {
-                // Converting to prototypes, only -x changes a list in a body.
-                sync();
-                Pos r = to_kr::convert_to_kr(dst, p, candidate);
+                Pos r = sink.code_paren(dst, p, sc);
                 if (r.none()) return;
                 next = r;
                 from = r.at;
@@ -170,16 +167,16 @@ void scan_line(Pos src, std::string& dst) {
         case ';':
             st.header_state = 0;
             // Text inside a comment or a string is never a header.
-            if (st.comment_depth == 0 && st.in_string == 0) look_for_header_after(p);
+            if (st.comment_depth == 0 && st.in_string == 0) look_for_header_after(sc, p);
             else candidate = Pos{};
             break;
         case '\\':
-            if (!(driver::sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
+            if (!(opt.sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
             break;
         case 'v':
             if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR)) {
                 sync();
-                if (to_kr::replace_void_word(p, dst, 0)) next = p.plus(4);
+                if (sink.void_word(dst, p, false, st)) next = p.plus(4);
                 from = next.at;
             }
             break;
@@ -188,7 +185,7 @@ void scan_line(Pos src, std::string& dst) {
             if (st.in_string == 0 && st.comment_depth == 0) {
                 ++st.brace_depth;
                 st.header_state = 0;
-                look_for_header_after(p);
+                look_for_header_after(sc, p);
             }
             break;
         case '}':

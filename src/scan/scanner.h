@@ -1,11 +1,13 @@
-// The lexical state scanner: copies a line into out_line following
-// comments, strings, escapes and braces, and hands "(" to the converters.
+// The lexical state scanner: copies a line into its output following
+// comments, strings, escapes and braces, and hands each "(" in code (and,
+// with -a, each word void) to the code sink that the conversion provides.
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "driver/line_source.h"
+#include "scan/line.h"
+#include "scan/options.h"
 
 namespace zade::scan {
 
@@ -18,13 +20,6 @@ struct ScanState {
     int header_state = 0;    // 0 none, 1 header candidate, 2 other code (-a)
 };
 
-inline ScanState state;
-
-// Local to one scan_line call in the original; kept here so that the
-// converters called from the scan can read them.
-inline Pos candidate;          // where a header-like declaration has its "("
-inline unsigned char prev_byte = 0;
-
 // Without -p every branch of a conditional is scanned. Braces of the
 // branches after the first are not counted twice ("#if A ... { #else ... {
 // #endif" opens one block): each branch starts from the depth at its "#if",
@@ -35,16 +30,41 @@ struct BranchBraces {
     bool alternative = false;  // an "#elif" or "#else" has been met
 };
 inline constexpr int BRANCH_LEVELS = 64;
-inline std::array<BranchBraces, BRANCH_LEVELS> branches;
-inline int branch_level = 0;  // open conditionals, also those past BRANCH_LEVELS
 
-void branch_opened();       // #if, #ifdef, #ifndef
-void branch_alternative();  // #elif, #else
-void branch_closed();       // #endif
+struct Scanner {
+    ScanState state;
+    // Where a header-like declaration has its "(" (with -a), as the scan of
+    // the current line found it; the converters read it.
+    Pos candidate;
+    unsigned char prev_byte = 0;
+    std::array<BranchBraces, BRANCH_LEVELS> branches{};
+    int branch_level = 0;  // open conditionals, also those past BRANCH_LEVELS
+};
 
-void reset();
+// What the scan hands on; the conversion chooses the converter.
+class CodeSink {
+public:
+    // A "(" in code outside a directive: at brace depth 0, or at any depth
+    // when converting to old style or with -x. dst ends with it. Returns
+    // where the scan goes on, or none when the rest of the line has been
+    // queued (the line is done).
+    virtual Pos code_paren(std::string& dst, Pos paren, const Scanner& sc) = 0;
+    // With -a, the letter "v" in code (at_line_start: the first byte the
+    // line is scanned from). Appends the replacement of a word void to dst,
+    // or does nothing; true when it replaced one.
+    virtual bool void_word(std::string& dst, Pos at, bool at_line_start, const ScanState& st) = 0;
+
+protected:
+    ~CodeSink() = default;
+};
+
+void reset(Scanner& sc);
+
+void branch_opened(Scanner& sc);       // #if, #ifdef, #ifndef
+void branch_alternative(Scanner& sc);  // #elif, #else
+void branch_closed(Scanner& sc);       // #endif
 
 // Empties dst and scans the text from src to the end of its line into dst.
-void scan_line(Pos src, std::string& dst);
+void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst);
 
 }  // namespace zade::scan

@@ -30,6 +30,11 @@ inline std::size_t skip_blanks(std::string_view text) {
     return i;
 }
 
+// 1 when the text's last character is a backslash.
+inline int ends_with_backslash(std::string_view text) {
+    return !text.empty() && text.back() == '\\' ? 1 : 0;
+}
+
 // Removes the blanks at the end of text; returns text.
 std::string& trim_right(std::string& text);
 

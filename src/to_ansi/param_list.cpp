@@ -1,6 +1,5 @@
 #include "to_ansi/param_list.h"
 
-#include "driver/driver.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
@@ -17,7 +16,7 @@ bool is_visible(char c) {
 
 bool first_on_line(const Pos& p) { return skip_blanks(p.line->text) == p.at; }
 
-Pos copy_param_list(std::string& dst, Pos src) {
+Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
     dst.clear();
     int depth = 1;
     std::size_t open_comma = npos;  // index in dst of a comma nothing visible followed yet
@@ -32,7 +31,7 @@ Pos copy_param_list(std::string& dst, Pos src) {
     };
     while (depth > 0) {
         if (s.at_end()) {
-            s = start_of(driver::next_line());
+            s = start_of(lines.next_line());
             // Joining a conditional into one line would break it.
             if (s.c(skip_blanks(s.line->text)) == '#') return Pos{};
             continue;
@@ -75,7 +74,7 @@ Pos copy_param_list(std::string& dst, Pos src) {
             if (close != npos) closes_line = skip_blanks(rest.substr(close + 2)) == rest.size() - close - 2;
             for (;;) {
                 if (s.at_end()) {
-                    s = start_of(driver::next_line());
+                    s = start_of(lines.next_line());
                     continue;
                 }
                 if (s.c() == '*' && s.c(1) == '/') {
@@ -96,57 +95,57 @@ Pos copy_param_list(std::string& dst, Pos src) {
         s = s.plus(1);
     }
     dst.pop_back();
-    driver::consume_lookahead();
+    lines.consume_lookahead();
     return s;
 }
 
-Pos lift_comments(Pos text) {
+Pos lift_comments(HeaderInput& in, Pos text) {
     Pos p = skip_line_blanks(text);
     if (p.c() == '/' && p.c(1) == '*') {
-        append_comment("/*");
+        append_comment(in.lifted, in.reporter, "/*");
         p = p.plus(2);
         // The comment goes over a line at a time, up to its "*/".
         for (;;) {
             const std::string_view rest = p.rest();
             const std::size_t close = rest.find("*/");
             if (close != npos) {
-                append_comment(rest.substr(0, close));
+                append_comment(in.lifted, in.reporter, rest.substr(0, close));
                 p = p.plus(close);
                 break;
             }
-            append_comment(rest);
-            append_comment("\n");
-            p = start_of(driver::next_line());
+            append_comment(in.lifted, in.reporter, rest);
+            append_comment(in.lifted, in.reporter, "\n");
+            p = start_of(in.lines.next_line());
         }
-        append_comment("*/");
+        append_comment(in.lifted, in.reporter, "*/");
         p = skip_line_blanks(p.plus(2));
     } else if (p.c() == '/' && p.c(1) == '/') {
-        append_comment("/*");
-        append_comment(p.plus(2).rest());
-        append_comment("*/");
+        append_comment(in.lifted, in.reporter, "/*");
+        append_comment(in.lifted, in.reporter, p.plus(2).rest());
+        append_comment(in.lifted, in.reporter, "*/");
         p = Pos{p.line, p.line->text.size()};
     } else {
         return p;
     }
     // Blank and comment lines after a lifted comment go with it.
     while (p.at_end()) {
-        append_comment("\n");
-        p = lift_comments(start_of(driver::next_line()));
+        append_comment(in.lifted, in.reporter, "\n");
+        p = lift_comments(in, start_of(in.lines.next_line()));
     }
     return p;
 }
 
-Pos skip_to_code(Pos text) {
-    Pos p = lift_comments(text);
-    while (p.at_end()) p = lift_comments(start_of(driver::next_line()));
+Pos skip_to_code(HeaderInput& in, Pos text) {
+    Pos p = lift_comments(in, text);
+    while (p.at_end()) p = lift_comments(in, start_of(in.lines.next_line()));
     return p;
 }
 
-void append_comment(std::string_view text) {
-    std::size_t total = driver::pending_length + text.size();
-    if (total > MAX_COMMENT_LENGTH) driver::fatal(MSG_COMMENT_TOO_LONG);
-    driver::pending_comments.append(text);
-    driver::pending_length = total;
+void append_comment(LiftedComments& lifted, Reporter& reporter, std::string_view text) {
+    std::size_t total = lifted.pending_length + text.size();
+    if (total > MAX_COMMENT_LENGTH) reporter.fatal(MSG_COMMENT_TOO_LONG);
+    lifted.pending_comments.append(text);
+    lifted.pending_length = total;
 }
 
 bool begins_like_header(std::string_view line) {
@@ -168,7 +167,7 @@ bool begins_like_header(std::string_view line) {
     return q < line.size() && (is_letter(line[q]) || line[q] == '_' || line[q] == ')');
 }
 
-Pos read_declarator(std::string& dst, Pos src, Pos* brace, bool* stray) {
+Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool* stray) {
     dst.clear();
     Pos s = src;
     // A "," inside parentheses belongs to an inner list or a macro's
@@ -180,7 +179,7 @@ Pos read_declarator(std::string& dst, Pos src, Pos* brace, bool* stray) {
         if (c == '(') ++depth;
         else if (c == ')' && depth > 0) --depth;
         if (s.at_end()) {
-            s = start_of(driver::next_line());
+            s = start_of(lines.next_line());
             if (stray != nullptr) {
                 const std::string& text = s.line->text;
                 if (s.c(skip_blanks(text)) == '#' || begins_like_header(text)) {

@@ -5,10 +5,26 @@
 #include <string>
 #include <string_view>
 
-#include "driver/line_source.h"
+#include "scan/line.h"
+#include "scan/report.h"
 #include "scan/text_utils.h"
 
 namespace zade {
+
+// Comments moved out of a header: they go out after its line.
+struct LiftedComments {
+    std::string pending_comments;
+    std::size_t pending_length = 0;
+};
+
+// What reading a construct over several lines uses: the queue it reads
+// them from, where the comments lifted out of it go, and where a message
+// about it goes.
+struct HeaderInput {
+    LineFeed& lines;
+    LiftedComments& lifted;
+    Reporter& reporter;
+};
 
 // The first character of a line.
 inline Pos start_of(Line& line) { return Pos{&line, 0}; }
@@ -24,18 +40,18 @@ inline Pos skip_line_blanks(Pos p) {
 // list without that ")"; returns the position after it. The lines read
 // leave the queue. A list that would run into a directive line is no list:
 // then none is returned and the lines read stay queued.
-Pos copy_param_list(std::string& dst, Pos src);
+Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src);
 
 // Lifts a comment at text (after blanks) into the pending comments, with the
 // blank and comment lines that follow it; returns the position reached.
-Pos lift_comments(Pos text);
+Pos lift_comments(HeaderInput& in, Pos text);
 
 // The first character that is no blank, opens no comment and is not the end
 // of a line, lifting comments on the way.
-Pos skip_to_code(Pos text);
+Pos skip_to_code(HeaderInput& in, Pos text);
 
 // Appends to the pending comments; message 5 past MAX_COMMENT_LENGTH bytes.
-void append_comment(std::string_view text);
+void append_comment(LiftedComments& lifted, Reporter& reporter, std::string_view text);
 
 // Reads one declarator into dst up to its "," (outside parentheses) or ";"
 // and returns the position after it; none when a "{" comes first (then
@@ -43,7 +59,8 @@ void append_comment(std::string_view text);
 // `stray` is given it is set, and none returned, if the declarator runs into
 // a line that no declaration goes on in: a directive, or a line that begins
 // like a function header ("iprint_int(num)", "static int f(a)").
-Pos read_declarator(std::string& dst, Pos src, Pos* brace = nullptr, bool* stray = nullptr);
+Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace = nullptr,
+                    bool* stray = nullptr);
 
 // A line without ";" that begins with a name and a list of names, or with a
 // declared header: the next function's header, never part of a declaration.

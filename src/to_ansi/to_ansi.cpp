@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "driver/driver.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 #include "to_ansi/param_list.h"
@@ -10,24 +9,27 @@
 
 namespace zade::to_ansi {
 
-void reset() {
-    ProtoNode* n = proto_list.next;
+void reset(AnsiState& st) {
+    ProtoNode* n = st.proto_list.next;
     while (n != nullptr) {
         ProtoNode* next = n->next;
         delete n;
         n = next;
     }
-    proto_list.next = nullptr;
-    proto_tail = &proto_list;
-    param_count = 0;
-    kr_decl_count = 0;
+    st.proto_list.next = nullptr;
+    st.proto_tail = &st.proto_list;
+    st.names.param_count = 0;
+    st.kr_decl_count = 0;
 }
+
+AnsiState::~AnsiState() { reset(*this); }
 
 namespace {
 
 // Stores an entry; the 64th ends the run.
-void store(std::array<std::string, MAX_PARAMS>& table, int& count, std::string_view text) {
-    if (count + 1 >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
+void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& count,
+           std::string_view text) {
+    if (count + 1 >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
     table[static_cast<std::size_t>(count)].assign(text);
     ++count;
 }
@@ -63,9 +65,9 @@ bool name_before_last_word(std::string_view decl, std::string* name) {
     return declared_name(decl.substr(0, start), name);
 }
 
-bool is_param_name(std::string_view name) {
-    for (int i = 0; i < param_count; ++i)
-        if (param_names[static_cast<std::size_t>(i)] == name) return true;
+bool is_param_name(const ParamNames& names, std::string_view name) {
+    for (int i = 0; i < names.param_count; ++i)
+        if (names.param_names[static_cast<std::size_t>(i)] == name) return true;
     return false;
 }
 
@@ -77,22 +79,23 @@ bool follows_keyword(std::string_view out) {
     return false;
 }
 
-void space_if_asked(std::string& list) {
-    if (driver::options & OPT_SPACE_COMMAS) space_commas(list);
+void space_if_asked(const Options& opt, std::string& list) {
+    if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
 }
 
-void record_header(const std::string& out) {
+void record_header(AnsiState& st, Reporter& reporter, std::string_view type_line,
+                   const std::string& out) {
     std::string_view text = std::string_view(out).substr(skip_blanks(out));
     ProtoNode* node = new (std::nothrow) ProtoNode;
-    if (node == nullptr) driver::fatal(MSG_NO_MEMORY);
-    if (!driver::type_line.text.empty() && has_return_type(text) == 0) {
-        node->text = driver::type_line.text;
+    if (node == nullptr) reporter.fatal(MSG_NO_MEMORY);
+    if (!type_line.empty() && has_return_type(text) == 0) {
+        node->text = type_line;
         node->text += ' ';
         node->joined = true;
     }
     node->text += text;
-    proto_tail->next = node;
-    proto_tail = node;
+    st.proto_tail->next = node;
+    st.proto_tail = node;
 }
 
 }  // namespace
@@ -145,8 +148,8 @@ bool declared_name(std::string_view decl, std::string* name) {
     return true;
 }
 
-int split_names(std::string_view list) {
-    param_count = 0;
+int split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
+    names.param_count = 0;
     std::size_t p = skip_blanks(list);
     if (p < list.size() && list[p] == ')') return 1;
     std::string name;
@@ -156,20 +159,20 @@ int split_names(std::string_view list) {
         if (next == npos) return 1;
         trim_right(name);
         if (find_any(name, " *\t") != 0) return 0;
-        store(param_names, param_count, name);
+        store(reporter, names.param_names, names.param_count, name);
         p += next;
     }
 }
 
-Pos gather_kr_decls(Pos text) {
-    kr_decl_count = 0;
-    Pos p = skip_to_code(text);
+Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
+    st.kr_decl_count = 0;
+    Pos p = skip_to_code(in, text);
     if (!(is_letter(p.c()) || p.c() == '{')) return Pos{};
     std::string decl, base, more;
     for (;;) {
         if (p.c() == '{') return p;
         if (p.at_end()) {
-            p = lift_comments(start_of(driver::next_line()));
+            p = lift_comments(in, start_of(in.lines.next_line()));
             continue;
         }
         // A directive between a header and its brace means it is no header.
@@ -179,23 +182,23 @@ Pos gather_kr_decls(Pos text) {
         if (first_on_line(p) && begins_like_header(p.line->text)) return Pos{};
         bool stray = false;
         Pos brace;
-        Pos r = read_declarator(decl, p, &brace, &stray);
+        Pos r = read_declarator(in.lines, decl, p, &brace, &stray);
         if (stray || has_initialiser(decl) || begins_with_call(decl)) return Pos{};
         // A declaration that runs into a "{" is a definition or a body of
         // its own (a macro call without ";" before it leaves one behind):
         // taking it for a parameter would swallow code up to a later brace.
         if (r.none()) return Pos{};
         trim_right(decl);
-        store(kr_decls, kr_decl_count, decl);
+        store(in.reporter, st.kr_decls, st.kr_decl_count, decl);
         if (r.before() == ',') {
             // Several declarators share the base type; stars stay with each.
             // The type ends before the first declarator, which may hold
             // blanks of its own: "int (*f) (), (*g) ();".
             std::string_view first(decl);
             // An attribute macro after the first name is no part of the type.
-            static std::string named_param;
-            if (!(declared_name(decl, &named_param) && is_param_name(named_param)) &&
-                name_before_last_word(decl, &named_param) && is_param_name(named_param)) {
+            std::string& named_param = st.named_param;
+            if (!(declared_name(decl, &named_param) && is_param_name(st.names, named_param)) &&
+                name_before_last_word(decl, &named_param) && is_param_name(st.names, named_param)) {
                 std::size_t end = first.size();
                 while (end > 0 && is_ident_char(first[end - 1])) --end;
                 first = first.substr(0, end);
@@ -210,50 +213,52 @@ Pos gather_kr_decls(Pos text) {
             delete_chars(base, "*");
             do {
                 // A comment after the comma goes with the other lifted ones.
-                Pos q = lift_comments(r);
-                r = read_declarator(decl, q, &brace, &stray);
+                Pos q = lift_comments(in, r);
+                r = read_declarator(in.lines, decl, q, &brace, &stray);
                 if (stray || has_initialiser(decl)) return Pos{};
                 trim_right(decl);
-                store(kr_decls, kr_decl_count, base + decl);
+                store(in.reporter, st.kr_decls, st.kr_decl_count, base + decl);
                 if (r.none()) return brace;
             } while (r.before() != ';');
         }
-        p = lift_comments(r);
+        p = lift_comments(in, r);
     }
 }
 
-int convert_to_ansi(std::string& out, Pos paren) {
-    driver::begin_lookahead();
-    static std::string list;
+int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
+                    std::string_view type_line, std::string& out, Pos paren) {
+    in.lines.begin_lookahead();
+    std::string& list = st.list;
     // A function name ends right before the "(" (blanks aside), so a cast
     // or a parenthesised expression is never taken for a header.
     bool may_be_header = is_ident_char(char_before_paren(out)) && !follows_keyword(out);
-    Pos end = copy_param_list(list, skip_line_blanks(paren.plus(1)));
+    Pos end = copy_param_list(in.lines, list, skip_line_blanks(paren.plus(1)));
     if (end.none()) return 0;
     if (may_be_header && has_argument_entry(list) == 1) may_be_header = false;
     list += ')';
     normalise_blanks(list);
-    const int names_only = split_names(list);
+    const int names_only = split_names(st.names, in.reporter, list);
+    const ParamNames& names = st.names;
 
-    const std::size_t noted = driver::pending_length;
+    const std::size_t noted = in.lifted.pending_length;
     Pos brace;
     if (may_be_header) {
         if (names_only == 1) {
-            brace = gather_kr_decls(end);
+            brace = gather_kr_decls(st, in, end);
         } else {
             // A prototyped definition has nothing between its list and "{".
-            kr_decl_count = 0;
-            Pos q = skip_to_code(end);
+            st.kr_decl_count = 0;
+            Pos q = skip_to_code(in, end);
             if (q.c() == '{') brace = q;
         }
     }
 
-    space_if_asked(list);
+    space_if_asked(opt, list);
     if (brace.none()) {
-        driver::pending_comments.resize(noted);
-        driver::pending_length = noted;
+        in.lifted.pending_comments.resize(noted);
+        in.lifted.pending_length = noted;
         out += list;
-        static std::string rest;
+        std::string& rest = st.rest;
         rest.assign(end.rest());
         paren.line->text.resize(paren.at + 1);
         paren.line->text += rest;
@@ -262,48 +267,49 @@ int convert_to_ansi(std::string& out, Pos paren) {
 
     if (names_only == 1) {
         // Each declaration's name is read once, not once per parameter.
-        static std::array<std::string, MAX_PARAMS> names;
-        static std::array<bool, MAX_PARAMS> named;
-        for (int k = 0; k < kr_decl_count; ++k) {
+        std::array<std::string, MAX_PARAMS>& decl_names = st.decl_names;
+        std::array<bool, MAX_PARAMS>& named = st.named;
+        for (int k = 0; k < st.kr_decl_count; ++k) {
             const auto at = static_cast<std::size_t>(k);
-            named[at] = declared_name(kr_decls[at], &names[at]);
+            named[at] = declared_name(st.kr_decls[at], &decl_names[at]);
             // An attribute macro after the name: "struct obj *otmp UNUSED".
-            static std::string before;
-            if (!(named[at] && is_param_name(names[at])) &&
-                name_before_last_word(kr_decls[at], &before) && is_param_name(before)) {
-                names[at] = before;
+            std::string& before = st.before;
+            if (!(named[at] && is_param_name(names, decl_names[at])) &&
+                name_before_last_word(st.kr_decls[at], &before) && is_param_name(names, before)) {
+                decl_names[at] = before;
                 named[at] = true;
             }
         }
         auto declares = [&](const std::string& param) {
-            for (int k = 0; k < kr_decl_count; ++k) {
+            for (int k = 0; k < st.kr_decl_count; ++k) {
                 const auto at = static_cast<std::size_t>(k);
-                if (named[at] && names[at] == param) return k;
+                if (named[at] && decl_names[at] == param) return k;
             }
             return -1;
         };
+        const auto& param_names = names.param_names;
+        const int param_count = names.param_count;
         // One undeclared name spelled as a macro stands for the whole list
         // ("ch_get(VOID_PARAM)", defined as void or as nothing): the header
         // is already right for either kind of compiler.
         const bool macro_list = param_count == 1 && !param_names[0].empty() && param_names[0][0] >= 'A' &&
                                 param_names[0][0] <= 'Z' && declares(param_names[0]) < 0;
-        static std::string built;
+        std::string& built = st.built;
         built.clear();
         if (macro_list) {
             built = list;
         } else {
             if (param_count == 0) built += "void";
-            const char* comma = (driver::options & OPT_SPACE_COMMAS) ? ", " : ",";
+            const char* comma = opt.on(OPT_SPACE_COMMAS) ? ", " : ",";
             std::string decl;
             for (int i = 0; i < param_count; ++i) {
                 const std::string& param = param_names[static_cast<std::size_t>(i)];
                 const int k = declares(param);
                 if (k >= 0) {
-                    decl = kr_decls[static_cast<std::size_t>(k)];
+                    decl = st.kr_decls[static_cast<std::size_t>(k)];
                     normalise_blanks(decl);
-                    if (driver::options & OPT_PROMOTE)
-                        promote_decl(decl, param, driver::promoted_names);
-                    space_if_asked(decl);
+                    if (opt.on(OPT_PROMOTE)) promote_decl(decl, param, opt.promoted_names);
+                    space_if_asked(opt, decl);
                     built += decl;
                 } else {
                     if (param != "void") built += "int ";
@@ -318,10 +324,10 @@ int convert_to_ansi(std::string& out, Pos paren) {
         out += list;
     }
 
-    driver::push_back_rest(brace.rest());
+    in.lines.push_back_rest(brace.rest());
     // Only a listing reads the recorded headers: without one, memory stays
     // the same whatever the size of the input.
-    if (driver::options & OPT_LIST_PROTOS) record_header(out);
+    if (opt.on(OPT_LIST_PROTOS)) record_header(st, in.reporter, type_line, out);
     return 1;
 }
 

@@ -5,14 +5,18 @@
 #include <string>
 #include <string_view>
 
-#include "driver/line_source.h"
+#include "scan/line.h"
+#include "scan/options.h"
+#include "scan/report.h"
+#include "to_ansi/param_list.h"
 
 namespace zade::to_ansi {
 
-inline std::array<std::string, MAX_PARAMS> param_names;  // names of the list
-inline int param_count = 0;
-inline std::array<std::string, MAX_PARAMS> kr_decls;     // gathered declarations
-inline int kr_decl_count = 0;
+// The names of a parameter list.
+struct ParamNames {
+    std::array<std::string, MAX_PARAMS> param_names;
+    int param_count = 0;
+};
 
 // One recorded header; the list behind the empty head node proto_list.
 struct ProtoNode {
@@ -20,27 +24,46 @@ struct ProtoNode {
     std::string text;
     bool joined = false;  // text begins with the type-only line before the header
 };
-inline ProtoNode proto_list;
-inline ProtoNode* proto_tail = &proto_list;
 
-// Called at a "(" at brace depth 0 (out ends with it). 1: the header was
+struct AnsiState {
+    ParamNames names;
+    std::array<std::string, MAX_PARAMS> kr_decls;  // gathered declarations
+    int kr_decl_count = 0;
+    ProtoNode proto_list;
+    ProtoNode* proto_tail = &proto_list;
+
+    // Work buffers, kept so that their room is reused from header to header.
+    std::string list, rest, built, before, named_param;
+    std::array<std::string, MAX_PARAMS> decl_names;
+    std::array<bool, MAX_PARAMS> named{};
+
+    AnsiState() = default;
+    AnsiState(const AnsiState&) = delete;
+    AnsiState& operator=(const AnsiState&) = delete;
+    ~AnsiState();
+};
+
+// Called at a "(" at brace depth 0 (out ends with it); type_line is the
+// previous output line when it held a type alone. 1: the header was
 // rewritten, the rest from its "{" is queued; 0: no header, the source line
 // now holds after the "(" the text that followed the list.
-int convert_to_ansi(std::string& out, Pos paren);
+int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
+                    std::string_view type_line, std::string& out, Pos paren);
 
-// Fills param_names from list (ended by "," or ")"); 1 when every item is a
-// plain name (or the list is empty), 0 when an item holds a blank, tab or "*".
-int split_names(std::string_view list);
+// Fills names from list (ended by "," or ")"); 1 when every item is a
+// plain name (or the list is empty), 0 when an item holds a blank, tab or
+// "*". The 64th name ends the run with message 3.
+int split_names(ParamNames& names, Reporter& reporter, std::string_view list);
 
 // Gathers the old-style declarations after a list into kr_decls; returns
 // the "{" that ends them, or none when the text is no header.
-Pos gather_kr_decls(Pos text);
+Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text);
 
 // The name a declaration declares into *name; false when it declares none
 // (no "*", blank or tab follows its first character).
 bool declared_name(std::string_view decl, std::string* name);
 
 // Frees the recorded headers and empties the tables.
-void reset();
+void reset(AnsiState& st);
 
 }  // namespace zade::to_ansi

@@ -1,19 +1,20 @@
 #include "to_kr/to_kr.h"
 
-#include "driver/driver.h"
 #include "scan/recognise.h"
-#include "scan/scanner.h"
 #include "scan/text_utils.h"
-#include "to_ansi/param_list.h"
-#include "to_ansi/to_ansi.h"
 
 namespace zade::to_kr {
 
-void reset() { param_text.clear(); }
+void reset(KrState& st) {
+    st.param_text.clear();
+    for (std::string& d : st.out_decls) d.clear();
+    st.out_decl_count = 0;
+    st.names.param_count = 0;
+}
 
 namespace {
 
-bool keeps_void() { return (driver::options & (OPT_XC | OPT_KEEP_VOID)) != 0; }
+bool keeps_void(const Options& opt) { return opt.on(OPT_XC | OPT_KEEP_VOID); }
 
 // Only a name or a ")" (as in "(*fp)(int)") stands right before a list.
 bool list_may_follow(const std::string& out) {
@@ -33,14 +34,14 @@ bool holds_arguments(const std::string& out, Pos paren) {
 // The position of the list's ")": the one right before the list end.
 Pos closing_paren(Pos end) { return Pos{end.line, end.at - 1}; }
 
-void space_if_asked(std::string& list) {
-    if (driver::options & OPT_SPACE_COMMAS) space_commas(list);
+void space_if_asked(const Options& opt, std::string& list) {
+    if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
 }
 
 // Appends the types of list (ending with ",") without their names.
-void append_types(std::string& out_line, std::string_view list) {
-    std::string& types = strip_param_names(list);
-    space_if_asked(types);
+void append_types(KrState& st, const Options& opt, std::string& out_line, std::string_view list) {
+    std::string& types = strip_param_names(st, opt, list);
+    space_if_asked(opt, types);
     out_line += types;
 }
 
@@ -115,24 +116,26 @@ bool is_type_keyword(std::string_view w) {
 
 // A list of plain names that is a prototype's: empty, or holding a type
 // keyword ("(void)", "(int)").
-bool names_a_type(const std::array<std::string, MAX_PARAMS>& names, int count) {
-    if (count == 0) return true;
-    for (int i = 0; i < count; ++i)
-        if (is_type_keyword(names[static_cast<std::size_t>(i)])) return true;
+bool names_a_type(const to_ansi::ParamNames& names) {
+    if (names.param_count == 0) return true;
+    for (int i = 0; i < names.param_count; ++i)
+        if (is_type_keyword(names.param_names[static_cast<std::size_t>(i)])) return true;
     return false;
 }
 
-Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
+Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan::Scanner& sc,
+                    std::string& out_line, Pos paren) {
+    const Pos candidate = sc.candidate;
     // A cast or an expression ("= (int (*)(int)) 0") holds no prototype's list.
-    if (candidate.none() || pos_after(candidate, paren) || scan::state.header_state != 1 ||
+    if (candidate.none() || pos_after(candidate, paren) || sc.state.header_state != 1 ||
         is_group_before_list(paren) == 1 || !list_may_follow(out_line))
         return paren.plus(1);
     // Converting to prototypes must not take a prototype's types away:
     // only -a drops the list, and -x keeps the types.
-    if (!(driver::options & (OPT_TO_KR | OPT_XC))) return paren.plus(1);
-    driver::begin_lookahead();
-    static std::string list;
-    Pos end = copy_param_list(list, paren.plus(1));
+    if (!opt.on(OPT_TO_KR | OPT_XC)) return paren.plus(1);
+    in.lines.begin_lookahead();
+    std::string& list = st.list;
+    Pos end = copy_param_list(in.lines, list, paren.plus(1));
     if (end.none()) return paren.plus(1);
     if (has_argument_entry(list) == 1) {
         // A macro's arguments, copied whole so that no inner list is taken
@@ -145,42 +148,44 @@ Pos convert_in_body(std::string& out_line, Pos paren, Pos candidate) {
     // ("HUP done(TRICKED);", "int NDECL(name);") more often than a
     // prototype of type names: taking the names away would change the call.
     list += ')';
-    if (to_ansi::split_names(list) == 1 && !names_a_type(to_ansi::param_names, to_ansi::param_count)) {
+    if (to_ansi::split_names(st.names, in.reporter, list) == 1 && !names_a_type(st.names)) {
         out_line += list;
         return end;
     }
     list.pop_back();
-    if (!(driver::options & OPT_XC)) return closing_paren(end);
+    if (!opt.on(OPT_XC)) return closing_paren(end);
     list += ',';
-    append_types(out_line, list);
+    append_types(st, opt, out_line, list);
     return end;
 }
 
-Pos convert_at_file_scope(std::string& out_line, Pos paren) {
+Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std::string& out_line,
+                          Pos paren) {
     if (!list_may_follow(out_line) || holds_arguments(out_line, paren)) return paren.plus(1);
     Pos s = skip_line_blanks(paren.plus(1));
     if (s.c() == '*') return s;
-    driver::begin_lookahead();
-    static std::string list;
-    Pos end = copy_param_list(list, s);
+    in.lines.begin_lookahead();
+    std::string& list = st.list;
+    Pos end = copy_param_list(in.lines, list, s);
     if (end.none()) return paren.plus(1);
     list += ',';
     replace_char(list, '\t', ' ', 0);
     collapse_blanks(list);
-    space_if_asked(list);
+    space_if_asked(opt, list);
 
-    const std::size_t noted = driver::pending_length;
-    Pos q = skip_to_code(end);
+    LiftedComments& lifted = in.lifted;
+    const std::size_t noted = lifted.pending_length;
+    Pos q = skip_to_code(in, end);
     const char c = q.c();
-    static std::string rest;
+    std::string& rest = st.rest;
     auto withdraw_comments = [&]() {
-        driver::pending_comments.resize(noted);
-        driver::pending_length = noted;
+        lifted.pending_comments.resize(noted);
+        lifted.pending_length = noted;
     };
     // Read only where a rule needs it: a list of 64 names ends the run.
     int names_only = -1;
     auto is_names_only = [&]() {
-        if (names_only < 0) names_only = to_ansi::split_names(list);
+        if (names_only < 0) names_only = to_ansi::split_names(st.names, in.reporter, list);
         return names_only == 1;
     };
     if (c == ')' && q.line == end.line) {
@@ -191,12 +196,12 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
         Pos group = after.c() == '(' ? skip_group(after) : Pos{};
         if (!group.none()) {
             withdraw_comments();
-            Pos brace = skip_to_code(group);
+            Pos brace = skip_to_code(in, group);
             if (brace.c() == '{') {
                 list.back() = ')';
                 out_line += list;
                 out_line.append(end.line->text, end.at, group.at - end.at);
-                driver::push_back_rest(brace.rest());
+                in.lines.push_back_rest(brace.rest());
                 return Pos{};
             }
             withdraw_comments();
@@ -208,14 +213,14 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
         Pos term = attribute_tail_end(q);
         if (!term.none()) {
             withdraw_comments();
-            if (driver::options & OPT_XC) append_types(out_line, list);
+            if (opt.on(OPT_XC)) append_types(st, opt, out_line, list);
             else out_line += ')';
             out_line.append(end.line->text, end.at, term.at - end.at);
             return term;
         }
     }
     if ((c == ';' || c == ',') && is_macro_name_before(out_line) && is_names_only() &&
-        to_ansi::param_count > 0) {
+        st.names.param_count > 0) {
         // "int NDECL(set_trap);": a macro that makes the prototype from a
         // name; taking the name away would leave the macro without it.
         withdraw_comments();
@@ -224,15 +229,15 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
         return end;
     }
     if (c == ';' || c == ',' || c == ')') {
-        if (driver::options & OPT_XC) {
-            append_types(out_line, list);
-            if (q.line == end.line && driver::pending_length > noted) {
+        if (opt.on(OPT_XC)) {
+            append_types(st, opt, out_line, list);
+            if (q.line == end.line && lifted.pending_length > noted) {
                 // A comment before the terminator stays in place.
                 withdraw_comments();
                 return end;
             }
             // The scan goes on in the terminator's line: it leaves the queue.
-            driver::consume_lookahead();
+            in.lines.consume_lookahead();
             return q;
         }
         // The scan copies the text after the list again, comments included,
@@ -249,30 +254,31 @@ Pos convert_at_file_scope(std::string& out_line, Pos paren) {
     rest.assign(q.rest());
     if (definition && !names && !is_variadic(list)) {
         strip_comments(rest);
-        std::string& name_list = build_kr_header(list);
-        space_if_asked(name_list);
+        std::string& name_list = build_kr_header(st, opt, in.reporter, list);
+        space_if_asked(opt, name_list);
         out_line += name_list;
-    } else if (names && to_ansi::param_count > 0 && to_ansi::param_names[0] == "void" &&
-               !keeps_void()) {
+    } else if (names && st.names.param_count > 0 && st.names.param_names[0] == "void" &&
+               !keeps_void(opt)) {
         out_line += ')';
     } else {
         list.back() = ')';
         out_line += list;
     }
-    driver::push_back_rest(rest);
+    in.lines.push_back_rest(rest);
     return Pos{};
 }
 
 }  // namespace
 
-Pos convert_to_kr(std::string& out_line, Pos paren, Pos candidate) {
-    if (scan::state.brace_depth != 0) return convert_in_body(out_line, paren, candidate);
-    return convert_at_file_scope(out_line, paren);
+Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::Scanner& sc,
+                  std::string& out_line, Pos paren) {
+    if (sc.state.brace_depth != 0) return convert_in_body(st, opt, in, sc, out_line, paren);
+    return convert_at_file_scope(st, opt, in, out_line, paren);
 }
 
-std::size_t skip_const_word(std::string_view text) {
+std::size_t skip_const_word(std::string_view const_word, std::string_view text) {
     std::size_t p = skip_blanks(text);
-    const std::string& word = driver::const_word;
+    const std::string_view word = const_word;
     if (!word.empty() && text.substr(p).starts_with(word) &&
         !is_ident_char(p + word.size() < text.size() ? text[p + word.size()] : '\0')) {
         p += word.size();
@@ -337,10 +343,12 @@ std::string_view without_attribute_macro(std::string_view decl) {
 
 }  // namespace
 
-std::string& build_kr_header(std::string_view list) {
+std::string& build_kr_header(KrState& st, const Options& opt, Reporter& reporter,
+                             std::string_view list) {
+    std::string& param_text = st.param_text;
     param_text.clear();
     std::string entry, decl, head, name;
-    std::size_t p = skip_const_word(list);
+    std::size_t p = skip_const_word(opt.const_word, list);
     std::size_t next = copy_entry(entry, list.substr(p));
     while (next != npos) {
         // The declarator: up to "[", comments blanked, trimmed both sides.
@@ -357,23 +365,23 @@ std::string& build_kr_header(std::string_view list) {
             if (split_at_last(named, "* \t", head, name) == 0) name = named;
             trim_right(name);
             param_text += name;
-            std::string& stored = driver::out_decls[static_cast<std::size_t>(driver::out_decl_count)];
+            std::string& stored = st.out_decls[static_cast<std::size_t>(st.out_decl_count)];
             stored = entry;
             trim_right(stored);
-            fix_kr_decl(stored);
-            if (++driver::out_decl_count >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
+            fix_kr_decl(opt, stored);
+            if (++st.out_decl_count >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
         } else if (!decl.starts_with("...")) {
             param_text += decl;
-            std::string& stored = driver::out_decls[static_cast<std::size_t>(driver::out_decl_count)];
+            std::string& stored = st.out_decls[static_cast<std::size_t>(st.out_decl_count)];
             trim_right(entry);
             stored = "int ";
             stored += entry;
-            if (++driver::out_decl_count >= MAX_PARAMS) driver::fatal(MSG_TOO_MANY_PARAMS);
+            if (++st.out_decl_count >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
         } else {
             param_text += "...";
         }
         p += next;
-        p += skip_const_word(list.substr(p));
+        p += skip_const_word(opt.const_word, list.substr(p));
         next = copy_entry(entry, list.substr(p));
         param_text += ',';
     }
@@ -399,8 +407,8 @@ void empty_inner_list(std::string& decl) {
 
 }  // namespace
 
-void fix_kr_decl(std::string& decl) {
-    if (keeps_void()) return;
+void fix_kr_decl(const Options& opt, std::string& decl) {
+    if (keeps_void(opt)) return;
     if (decl.starts_with("void")) {
         std::size_t k = 4;
         while (k < decl.size() && is_blank(decl[k])) ++k;
@@ -442,10 +450,11 @@ void declarator_shape(std::string& dst, std::string_view text) {
 
 }  // namespace
 
-std::string& strip_param_names(std::string_view list) {
+std::string& strip_param_names(KrState& st, const Options& opt, std::string_view list) {
+    std::string& param_text = st.param_text;
     param_text.clear();
     std::string entry, part, head, tail, brackets;
-    std::size_t p = skip_const_word(list);
+    std::size_t p = skip_const_word(opt.const_word, list);
     std::size_t next = copy_entry(entry, list.substr(p));
     if (entry.empty()) {
         param_text.push_back(')');
@@ -469,7 +478,7 @@ std::string& strip_param_names(std::string_view list) {
         }
         param_text += ',';
         p += next;
-        p += skip_const_word(list.substr(p));
+        p += skip_const_word(opt.const_word, list.substr(p));
         next = copy_entry(entry, list.substr(p));
     }
     if (param_text.empty()) param_text.push_back(',');
@@ -486,14 +495,15 @@ int is_group_before_list(Pos paren) {
     return k < rest.size() && rest[k] == '(' ? 1 : 0;
 }
 
-int replace_void_word(Pos text, std::string& out_line, int at_line_start) {
-    if (keeps_void()) return 0;
+int replace_void_word(const Options& opt, int in_define, Pos text, std::string& out_line,
+                      int at_line_start) {
+    if (keeps_void(opt)) return 0;
     if (!text.rest().starts_with("void")) return 0;
     if (at_line_start == 0 && !is_blank(text.before())) return 0;
     // A void that ends its line is the return type of the header below it;
     // in a directive it may be what a macro stands for, and stays.
     const bool ends_line = text.at + 4 == text.line->text.size();
-    if (!is_blank(text.c(4)) && !(ends_line && scan::state.in_define == 0)) return 0;
+    if (!is_blank(text.c(4)) && !(ends_line && in_define == 0)) return 0;
     std::size_t k = 4;
     while (is_blank(text.c(k))) ++k;
     const char* word = text.c(k) == '*' ? "char" : "int";

@@ -125,6 +125,47 @@ if [ -n "$ro" ]; then
 fi
 chmod 755 "$work/ro/locked"
 
+# --- Threads: one thread and eight give the same files, messages, names
+# and listing, and every file holds what zade writes for it alone.
+many=$work/many
+mkdir -p "$many/a/b" "$many/c"
+i=0
+for f in "$fixtures"/*.c; do
+    for k in 1 2 3 4 5 6; do
+        i=$((i + 1))
+        dir=$many/a
+        [ $((i % 3)) -eq 0 ] && dir=$many/a/b
+        [ $((i % 3)) -eq 1 ] && dir=$many/c
+        cp "$f" "$dir/f$i.c"
+        # Every fifth file fails half-way through a header.
+        [ $((i % 5)) -eq 0 ] && printf 'int\nbroken(a)\nint a;\n' >> "$dir/f$i.c"
+    done
+done
+cp -a "$many" "$work/many_orig"
+for threads in 1 8; do
+    rm -rf "$many" && cp -a "$work/many_orig" "$many"
+    (cd "$work" && "$zade" -i -t$threads many -oL$threads.h > "out$threads.txt" 2> "err$threads.txt")
+    echo $? > "$work/status$threads.txt"
+    cp -a "$many" "$work/many_t$threads"
+    (cd "$work" && rm -rf many && cp -a many_orig many && "$zade" -in -t$threads many > "check$threads.txt" 2>&1)
+    echo $? >> "$work/status$threads.txt"
+done
+for f in status out err check; do
+    cmp -s "$work/${f}1.txt" "$work/${f}8.txt" || failed "-t1 and -t8 differ in $f"
+done
+cmp -s "$work/L1.h" "$work/L8.h" || failed "-t1 and -t8 wrote different listings"
+diff -r "$work/many_t1" "$work/many_t8" > /dev/null || failed "-t1 and -t8 converted differently"
+[ "$(grep -c . "$work/err8.txt")" -ge 5 ] || failed "-t8: the failing files gave no messages"
+rm -rf "$many" && cp -a "$work/many_orig" "$many"
+for f in $(cd "$work" && find many -name '*.c'); do
+    g=many_t8/${f#many/}
+    if (cd "$work" && "$zade" "$f" > alone.c 2> /dev/null); then
+        cmp -s "$work/alone.c" "$work/$g" || failed "-t8: $f differs from its conversion alone"
+    else
+        cmp -s "$work/$f" "$work/$g" || failed "-t8: the failing $f was changed"
+    fi
+done
+
 # --- A run killed half-way: every file is either as it was or fully
 # converted, and no temporary file is left.
 big=$work/big
@@ -137,11 +178,13 @@ cp -a "$big" "$work/big_orig"
 mkdir -p "$work/big_want"
 for f in "$big"/*.c; do "$zade" "$f" > "$work/big_want/$(basename "$f")" 2> /dev/null; done
 killed=0
-for run in TERM:0.05 HUP:0.15 TERM:0.3; do
+for run in TERM:0.05:1 HUP:0.15:1 TERM:0.3:1 TERM:0.05:0 INT:0.1:0; do
     sig=${run%%:*}
     delay=${run#*:}
+    threads=${delay#*:}
+    delay=${delay%%:*}
     rm -rf "$big" && cp -a "$work/big_orig" "$big"
-    "$zade" -i "$big" 2> /dev/null &
+    "$zade" -i -t$threads "$big" 2> /dev/null &
     pid=$!
     sleep "$delay"
     kill -"$sig" "$pid" 2> /dev/null && killed=1
@@ -149,9 +192,10 @@ for run in TERM:0.05 HUP:0.15 TERM:0.3; do
     for f in "$big"/*.c; do
         b=$(basename "$f")
         cmp -s "$f" "$work/big_orig/$b" || cmp -s "$f" "$work/big_want/$b" ||
-            failed "SIG$sig after ${delay}s: $b is neither the original nor its conversion"
+            failed "SIG$sig after ${delay}s (-t$threads): $b is neither the original nor its conversion"
     done
-    find "$big" -name '.zade-*' | grep -q . && failed "SIG$sig after ${delay}s: a temporary file was left"
+    find "$big" -name '.zade-*' | grep -q . &&
+        failed "SIG$sig after ${delay}s (-t$threads): a temporary file was left"
 done
 [ "$killed" -eq 1 ] || echo "note: every run ended before it could be killed"
 
@@ -164,7 +208,7 @@ if command -v script > /dev/null 2>&1; then
         for j in $(seq 1 240); do printf '%s\n' "$unit"; done > "$prog/f$i.c"
     done
     cp -a "$prog" "$work/prog_orig"
-    script -qec "$(printf '%q' "$zade") -i $(printf '%q' "$prog")" "$work/typescript" > /dev/null
+    script -qec "$(printf '%q' "$zade") -i -t1 $(printf '%q' "$prog")" "$work/typescript" > /dev/null
     if grep -q 'files, ' "$work/typescript"; then
         tr -d '\n' < "$work/typescript" | grep -q $'MiB\e\\[K\r\e\\[K' ||
             failed "the progress line is not erased at the end"

@@ -1,6 +1,7 @@
 // Directive classification, the conditional stack and the defined names,
 // driven directly.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,7 @@
 
 #include "cond/cond.h"
 #include "cond/symbols.h"
-#include "driver/driver.h"
+#include "driver/conversion.h"
 #include "driver/messages.h"
 #include "scan/text_utils.h"
 
@@ -18,44 +19,62 @@ namespace {
 using namespace zade;
 using namespace zade::cond;
 
+// The conversion whose conditional stack and names a test drives; it is
+// also the reporter of their messages.
+driver::Conversion* conv = nullptr;
+
+std::size_t process_directive(std::string_view text) {
+    return cond::process_directive(conv->conds, conv->symbols, *conv, text);
+}
+std::size_t define_symbol(std::string_view text) {
+    return cond::define_symbol(conv->symbols, *conv, text);
+}
+Symbol* find_symbol(std::string_view text) { return cond::find_symbol(conv->symbols, text); }
+void undefine_symbol(std::string_view text) { cond::undefine_symbol(conv->symbols, text); }
+void reset_symbols() { cond::reset_symbols(conv->symbols); }
+void eval_condition(std::string_view text, int level) {
+    cond::eval_condition(conv->symbols, text, conv->conds.cond_stack[static_cast<std::size_t>(level)]);
+}
+
 // The stack from level 0 to the top.
 std::vector<int> stack_now() {
-    return std::vector<int>(cond_stack.begin(), cond_stack.begin() + cond_top + 1);
+    return std::vector<int>(conv->conds.cond_stack.begin(), conv->conds.cond_stack.begin() + conv->conds.cond_top + 1);
 }
 
 void set_stack(const std::vector<int>& levels) {
-    cond_top = static_cast<int>(levels.size()) - 1;
-    for (std::size_t i = 0; i < levels.size(); ++i) cond_stack[i] = levels[i];
+    conv->conds.cond_top = static_cast<int>(levels.size()) - 1;
+    for (std::size_t i = 0; i < levels.size(); ++i) conv->conds.cond_stack[i] = levels[i];
 }
 
 std::vector<std::string> names_in_order() {
     std::vector<std::string> names;
-    for (Symbol* s = symbol_list.next; s != nullptr; s = s->next) names.push_back(s->name);
+    for (Symbol* s = conv->symbols.symbol_list.next; s != nullptr; s = s->next) names.push_back(s->name);
     return names;
 }
 
 // The list must read the same forwards and backwards, ending at the tail.
 void expect_links_consistent() {
-    Symbol* last = &symbol_list;
-    for (Symbol* s = symbol_list.next; s != nullptr; s = s->next) {
+    Symbol* last = &conv->symbols.symbol_list;
+    for (Symbol* s = conv->symbols.symbol_list.next; s != nullptr; s = s->next) {
         EXPECT_EQ(s->prev, last) << s->name;
         last = s;
     }
-    EXPECT_EQ(symbol_tail, last);
+    EXPECT_EQ(conv->symbols.symbol_tail, last);
 }
 
 class CondTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        driver::reset_all();
+        conversion = std::make_unique<driver::Conversion>(Options{});
+        conv = conversion.get();
         err = std::tmpfile();
         ASSERT_NE(err, nullptr);
-        driver::err_stream = err;
+        conv->err_stream = err;
     }
     void TearDown() override {
-        driver::err_stream = nullptr;
+        conv = nullptr;
+        conversion.reset();
         std::fclose(err);
-        driver::reset_all();
     }
     std::string messages() {
         std::fflush(err);
@@ -66,6 +85,7 @@ protected:
         return text;
     }
     std::FILE* err = nullptr;
+    std::unique_ptr<driver::Conversion> conversion;
 };
 
 TEST_F(CondTest, DirectiveKindMatchesPrefixesInOrder) {
@@ -153,7 +173,7 @@ TEST_F(CondTest, TransitionTable) {
         {{COND_NONE}, "#  \tif 1", {COND_TAKEN}},
     };
     for (const Row& r : rows) {
-        driver::reset_all();
+        conv->reset();
         define_symbol("X");
         set_stack(r.before);
         process_directive(r.directive);
@@ -168,7 +188,7 @@ TEST_F(CondTest, TransitionTable) {
 TEST_F(CondTest, UndefAppliesOnlyInActiveRegions) {
     const int states[] = {COND_NONE, COND_TAKEN, COND_SEEKING, COND_DONE, COND_OFF};
     for (int t : states) {
-        driver::reset_all();
+        conv->reset();
         define_symbol("X");
         if (t == COND_OFF) set_stack({COND_SEEKING, COND_OFF});
         else set_stack({t});
@@ -193,14 +213,14 @@ TEST_F(CondTest, DefineReturnsPositionAfterNameInLine) {
 
 TEST_F(CondTest, SixtyFourLevelsThenNestingTooDeep) {
     for (int i = 0; i < 64; ++i) process_directive("#if 1");
-    EXPECT_EQ(cond_top, 63);
+    EXPECT_EQ(conv->conds.cond_top, 63);
     try {
         process_directive("#if 1");
         FAIL() << "a 65th level was accepted";
     } catch (const RunEnded& e) {
         EXPECT_EQ(e.status, 1);
     }
-    EXPECT_EQ(cond_top, 63);
+    EXPECT_EQ(conv->conds.cond_top, 63);
     char expected[256];
     std::snprintf(expected, sizeof expected, MESSAGES[MSG_NESTING_TOO_DEEP].sjis, "", 0);
     EXPECT_EQ(messages(), expected);
@@ -210,7 +230,7 @@ TEST_F(CondTest, DefineInsideSixtyFourLevelsIsTooDeepAndDefinesNothing) {
     for (int i = 0; i < 64; ++i) process_directive("#ifdef NOPE");
     // Inactive: ignored, so no level is needed.
     process_directive("#define Y");
-    EXPECT_EQ(cond_top, 63);
+    EXPECT_EQ(conv->conds.cond_top, 63);
     for (int i = 0; i < 64; ++i) process_directive("#endif");
     for (int i = 0; i < 64; ++i) process_directive("#ifndef NOPE");
     EXPECT_THROW(process_directive("#define Y"), RunEnded);
@@ -242,11 +262,11 @@ TEST_F(CondTest, DefineValues) {
         {"", "", 1, npos},
     };
     for (const Row& r : rows) {
-        driver::reset_all();
+        conv->reset();
         EXPECT_EQ(define_symbol(r.text), r.after) << r.text;
-        ASSERT_NE(symbol_list.next, nullptr) << r.text;
-        EXPECT_EQ(symbol_list.next->name, r.name) << r.text;
-        EXPECT_EQ(symbol_list.next->value, r.value) << r.text;
+        ASSERT_NE(conv->symbols.symbol_list.next, nullptr) << r.text;
+        EXPECT_EQ(conv->symbols.symbol_list.next->name, r.name) << r.text;
+        EXPECT_EQ(conv->symbols.symbol_list.next->value, r.value) << r.text;
     }
 }
 
@@ -261,7 +281,7 @@ TEST_F(CondTest, EarliestDefinitionFoundAndUndefinedFirst) {
     undefine_symbol("X");
     EXPECT_EQ(find_symbol("X"), nullptr);
     undefine_symbol("X");  // nothing left: no effect
-    EXPECT_EQ(symbol_tail, &symbol_list);
+    EXPECT_EQ(conv->symbols.symbol_tail, &conv->symbols.symbol_list);
     expect_links_consistent();
 }
 
@@ -304,8 +324,8 @@ TEST_F(CondTest, ResetSymbolsEmptiesList) {
     define_symbol("B");
     undefine_symbol("A");
     reset_symbols();
-    EXPECT_EQ(symbol_list.next, nullptr);
-    EXPECT_EQ(symbol_tail, &symbol_list);
+    EXPECT_EQ(conv->symbols.symbol_list.next, nullptr);
+    EXPECT_EQ(conv->symbols.symbol_tail, &conv->symbols.symbol_list);
     EXPECT_EQ(find_symbol("B"), nullptr);
     define_symbol("C");
     EXPECT_EQ(names_in_order(), std::vector<std::string>{"C"});
@@ -382,13 +402,13 @@ TEST_F(CondTest, ConditionsAndTheirResults) {
         {"", false},
     };
     for (const Row& r : rows) {
-        driver::reset_all();
+        conv->reset();
         define_symbol("X 2");
         define_symbol("Z 0");
         define_symbol("NEG -3");
-        cond_stack[0] = COND_DONE;
+        conv->conds.cond_stack[0] = COND_DONE;
         eval_condition(r.condition, 0);
-        EXPECT_EQ(cond_stack[0], r.taken ? COND_TAKEN : COND_SEEKING) << r.condition;
+        EXPECT_EQ(conv->conds.cond_stack[0], r.taken ? COND_TAKEN : COND_SEEKING) << r.condition;
     }
 }
 
@@ -403,7 +423,7 @@ TEST_F(CondTest, ConditionNumbersSaturate) {
     };
     for (const auto& [condition, taken] : rows) {
         eval_condition(condition, 0);
-        EXPECT_EQ(cond_stack[0], taken ? COND_TAKEN : COND_SEEKING) << condition;
+        EXPECT_EQ(conv->conds.cond_stack[0], taken ? COND_TAKEN : COND_SEEKING) << condition;
     }
 }
 
@@ -411,7 +431,7 @@ TEST_F(CondTest, EmptyNameDefinedMakesNegationsTrue) {
     // A bare "-d" defines the empty name; "!X" then reads it as defined.
     define_symbol("");
     eval_condition("!X", 0);
-    EXPECT_EQ(cond_stack[0], COND_TAKEN);
+    EXPECT_EQ(conv->conds.cond_stack[0], COND_TAKEN);
 }
 
 TEST_F(CondTest, ElifAfterTakenBranchNeverEvaluates) {

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
-#include "driver/line_source.h"
+#include "driver/conversion.h"
 #include "scan/scanner.h"
 
 namespace {
@@ -47,25 +46,15 @@ struct Row {
 class ScannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zade::driver::reset_all();
         in_ = std::tmpfile();
         out_ = std::tmpfile();
         err_ = std::tmpfile();
         ASSERT_NE(in_, nullptr);
         ASSERT_NE(out_, nullptr);
         ASSERT_NE(err_, nullptr);
-        zade::driver::in_stream = in_;
-        zade::driver::out_stream = out_;
-        zade::driver::err_stream = err_;
-        zade::driver::start_err = err_;
     }
 
     void TearDown() override {
-        zade::driver::reset_all();
-        zade::driver::in_stream = nullptr;
-        zade::driver::out_stream = nullptr;
-        zade::driver::err_stream = nullptr;
-        zade::driver::start_err = nullptr;
         std::fclose(in_);
         std::fclose(out_);
         std::fclose(err_);
@@ -95,10 +84,16 @@ protected:
     // Scans the row's lines in turn from a fresh state; checks the state
     // after each line and that the line is copied unchanged.
     void run_row(const Row& row) {
-        zade::driver::reset_all();
-        zade::driver::in_stream = in_;
-        zade::driver::options = row.options;
-        zade::driver::sjis_source = row.sjis_source;
+        zade::Options options;
+        options.options = row.options;
+        options.sjis_source = row.sjis_source;
+        // The conversion is the scan's sink: a converter it calls reads the
+        // empty input and ends the run.
+        zade::driver::Conversion conv(options);
+        conv.lines.in_stream = in_;
+        conv.lines.out_stream = out_;
+        conv.err_stream = err_;
+        zade::scan::Scanner& sc = conv.scanner;
         std::deque<zade::Line> lines;
         std::uint64_t seq = 0;
         for (std::size_t i = 0; i < row.steps.size(); ++i) {
@@ -107,19 +102,19 @@ protected:
             zade::Line& line = lines.back();
             line.text = step.text;
             line.seq = ++seq;
-            zade::scan::state.in_define = row.in_define;
+            sc.state.in_define = row.in_define;
             std::string out;
-            zade::scan::scan_line(zade::Pos{&line, 0}, out);
+            zade::scan::scan_line(sc, conv.options, conv, zade::Pos{&line, 0}, out);
             EXPECT_EQ(out, step.text) << row.name << ", line " << i;
 
             std::string cand = "none";
-            const zade::Pos& c = zade::scan::candidate;
+            const zade::Pos& c = sc.candidate;
             if (!c.none()) {
                 cand = "?:" + std::to_string(c.at);
                 for (std::size_t k = 0; k < lines.size(); ++k)
                     if (c.line == &lines[k]) cand = std::to_string(k) + ":" + std::to_string(c.at);
             }
-            EXPECT_EQ(describe(zade::scan::state, cand), describe(step.after))
+            EXPECT_EQ(describe(sc.state, cand), describe(step.after))
                 << row.name << ", after line " << i << " [" << step.text << "]";
         }
     }

@@ -2,40 +2,53 @@
 // definition, declarations made fit for old compilers, the const word,
 // type lists without names, and the word void.
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
-#include "driver/line_source.h"
+#include "driver/conversion.h"
 #include "driver/messages.h"
-#include "scan/scanner.h"
 #include "to_kr/to_kr.h"
 
 namespace {
-
-using zade::driver::const_word;
-using zade::driver::options;
-using zade::driver::out_decl_count;
-using zade::driver::out_decls;
 
 constexpr int NO_OPTS = 0;
 constexpr int XC = zade::OPT_XC;
 constexpr int KEEP_VOID = zade::OPT_KEEP_VOID;
 
-// Starts every test from a fresh run, in the -a direction.
+// The conversion a test drives: its options, its tables, its messages.
+std::unique_ptr<zade::driver::Conversion> conv;
+
+// Starts every test from a fresh conversion, in the -a direction.
 void start(int opts, const char* word) {
-    zade::driver::reset_all();
-    options = zade::OPT_TO_KR | opts;
-    const_word = word;
+    zade::Options o;
+    o.options = zade::OPT_TO_KR | opts;
+    o.const_word = word;
+    conv = std::make_unique<zade::driver::Conversion>(o);
 }
 
 std::vector<std::string> stored_decls() {
     std::vector<std::string> v;
-    for (int i = 0; i < out_decl_count; ++i) v.push_back(out_decls[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < conv->kr.out_decl_count; ++i)
+        v.push_back(conv->kr.out_decls[static_cast<std::size_t>(i)]);
     return v;
+}
+
+std::string build_kr_header(std::string_view list) {
+    return zade::to_kr::build_kr_header(conv->kr, conv->options, *conv, list);
+}
+void fix_kr_decl(std::string& decl) { zade::to_kr::fix_kr_decl(conv->options, decl); }
+std::size_t skip_const_word(std::string_view text) {
+    return zade::to_kr::skip_const_word(conv->options.const_word, text);
+}
+std::string strip_param_names(std::string_view list) {
+    return zade::to_kr::strip_param_names(conv->kr, conv->options, list);
+}
+int replace_void_word(zade::Pos text, std::string& out, int at_line_start, int in_define = 0) {
+    return zade::to_kr::replace_void_word(conv->options, in_define, text, out, at_line_start);
 }
 
 // ---------------------------------------------------------------------------
@@ -56,7 +69,7 @@ class BuildKrHeader : public ::testing::TestWithParam<HeaderRow> {};
 TEST_P(BuildKrHeader, NamesAndDeclarations) {
     const HeaderRow& r = GetParam();
     start(r.opts, r.word);
-    std::string names = zade::to_kr::build_kr_header(r.list);
+    std::string names = build_kr_header(r.list);
     EXPECT_EQ(names, r.names) << r.list;
     EXPECT_EQ(stored_decls(), r.decls) << r.list;
 }
@@ -139,9 +152,9 @@ TEST(BuildKrHeaderLimits, SixtyThreeDeclarationsFit) {
     list += "...,";
     want.back() = ',';
     want += "...)";
-    EXPECT_EQ(zade::to_kr::build_kr_header(list), want);
-    EXPECT_EQ(out_decl_count, 63);
-    EXPECT_EQ(out_decls[62], "int a62");
+    EXPECT_EQ(build_kr_header(list), want);
+    EXPECT_EQ(conv->kr.out_decl_count, 63);
+    EXPECT_EQ(conv->kr.out_decls[62], "int a62");
 }
 
 class BuildKrHeaderTooMany : public ::testing::TestWithParam<const char*> {};
@@ -152,17 +165,15 @@ TEST_P(BuildKrHeaderTooMany, SixtyFourthEndsTheRunWithMessage3) {
     for (int i = 0; i < 64; ++i) list += std::string(GetParam()) + std::to_string(i) + ",";
     std::FILE* err = std::tmpfile();
     ASSERT_NE(err, nullptr);
-    std::FILE* saved = zade::driver::err_stream;
-    zade::driver::err_stream = err;
-    zade::driver::input_name = "in.c";
-    zade::driver::line_number = 7;
+    conv->err_stream = err;
+    conv->lines.input_name = "in.c";
+    conv->lines.line_number = 7;
     int status = -1;
     try {
-        zade::to_kr::build_kr_header(list);
+        build_kr_header(list);
     } catch (const zade::RunEnded& e) {
         status = e.status;
     }
-    zade::driver::err_stream = saved;
     EXPECT_EQ(status, 1);
     std::rewind(err);
     char got[256] = {};
@@ -193,7 +204,7 @@ TEST_P(FixKrDecl, Rewrites) {
     const DeclRow& r = GetParam();
     start(r.opts, (r.opts & XC) ? "" : "const");
     std::string d = r.decl;
-    zade::to_kr::fix_kr_decl(d);
+    fix_kr_decl(d);
     EXPECT_EQ(d, r.want) << r.decl << " opts " << r.opts;
 }
 
@@ -250,7 +261,7 @@ class SkipConstWord : public ::testing::TestWithParam<SkipRow> {};
 TEST_P(SkipConstWord, Index) {
     const SkipRow& r = GetParam();
     start(NO_OPTS, r.word);
-    EXPECT_EQ(zade::to_kr::skip_const_word(r.text), r.want)
+    EXPECT_EQ(skip_const_word(r.text), r.want)
         << "\"" << r.text << "\" word \"" << r.word << "\"";
 }
 
@@ -290,7 +301,7 @@ class StripParamNames : public ::testing::TestWithParam<StripRow> {};
 TEST_P(StripParamNames, TypesOnly) {
     const StripRow& r = GetParam();
     start(XC, r.word);
-    EXPECT_EQ(zade::to_kr::strip_param_names(r.list), r.want) << r.list;
+    EXPECT_EQ(strip_param_names(r.list), r.want) << r.list;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -378,7 +389,7 @@ TEST_P(ReplaceVoidWord, Replaces) {
     start(r.opts, (r.opts & XC) ? "" : "const");
     zade::Line line{r.text, 1};
     std::string out = r.before;
-    EXPECT_EQ(zade::to_kr::replace_void_word(zade::Pos{&line, r.v}, out, r.at_line_start), r.want)
+    EXPECT_EQ(replace_void_word(zade::Pos{&line, r.v}, out, r.at_line_start), r.want)
         << r.text;
     EXPECT_EQ(out, r.after) << r.text;
 }
@@ -410,14 +421,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReplaceVoidWordInDirective, VoidEndingADefineStays) {
     // "#define VOID_PARAM void" is what a macro list stands for.
     start(NO_OPTS, "const");
-    zade::scan::state.in_define = 1;
     zade::Line line{"#define VOID_PARAM void", 1};
     std::string out = "#define VOID_PARAM v";
-    EXPECT_EQ(zade::to_kr::replace_void_word(zade::Pos{&line, 19}, out, 0), 0);
+    EXPECT_EQ(replace_void_word(zade::Pos{&line, 19}, out, 0, 1), 0);
     EXPECT_EQ(out, "#define VOID_PARAM v");
     zade::Line spaced{"#define P_VOID void *", 1};
     out = "#define P_VOID v";
-    EXPECT_EQ(zade::to_kr::replace_void_word(zade::Pos{&spaced, 15}, out, 0), 1);
+    EXPECT_EQ(replace_void_word(zade::Pos{&spaced, 15}, out, 0, 1), 1);
     EXPECT_EQ(out, "#define P_VOID char");
 }
 

@@ -1,0 +1,150 @@
+#include "driver/conversion.h"
+
+#include "driver/driver.h"
+#include "scan/recognise.h"
+#include "scan/text_utils.h"
+
+namespace zade::driver {
+
+Conversion::Conversion(const Options& opt) : options(opt) { reset(); }
+
+void Conversion::reset() {
+    reset_line_source(lines);
+    lifted.pending_comments.clear();
+    lifted.pending_comments.reserve(COMMENT_BUF_SIZE);
+    lifted.pending_length = 0;
+    scan::reset(scanner);
+    to_ansi::reset(ansi);
+    to_kr::reset(kr);
+    cond::reset(conds);
+    cond::reset_symbols(symbols);
+    for (const std::string& d : options.defined_names) cond::define_symbol(symbols, *this, d);
+}
+
+void Conversion::report(int code, std::string_view text) {
+    // What was converted so far goes out before the message about it.
+    flush_out(lines);
+    ++message_count;
+    const std::string message =
+        message_text(options, code, text, lines.input_name, lines.line_number);
+    if (held_messages != nullptr) {
+        held_messages->append(message);
+        return;
+    }
+    std::fputs(message.c_str(), err_stream);
+    std::fflush(err_stream);
+}
+
+void Conversion::fatal(int code, std::string_view text) {
+    report(code, text);
+    end_run(1);
+}
+
+Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) {
+    if (!options.on(OPT_TO_KR) && sc.state.brace_depth == 0) {
+        if (to_ansi::convert_to_ansi(ansi, options, input, lines.type_line.text, dst, paren) == 1)
+            return Pos{};
+        return paren.plus(1);
+    }
+    return to_kr::convert_to_kr(kr, options, input, sc, dst, paren);
+}
+
+bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
+                           const scan::ScanState& st) {
+    return to_kr::replace_void_word(options, st.in_define, at, dst, at_line_start ? 1 : 0) == 1;
+}
+
+namespace {
+
+// Counts the braces of alternative branches once (without -p, where every
+// branch is scanned). text[hash] is the directive's "#".
+void follow_branch(scan::Scanner& sc, std::string_view text, std::size_t hash) {
+    std::string_view rest = text.substr(hash + 1);
+    rest.remove_prefix(skip_blanks(rest));
+    std::size_t after = 0;
+    switch (cond::directive_kind(rest, &after)) {
+    case cond::DIR_IF:
+    case cond::DIR_IFDEF:
+    case cond::DIR_IFNDEF: scan::branch_opened(sc); break;
+    case cond::DIR_ELIF:
+    case cond::DIR_ELSE: scan::branch_alternative(sc); break;
+    case cond::DIR_ENDIF: scan::branch_closed(sc); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+int Conversion::dispatch_line(Line& in, std::string& out) {
+    scan::ScanState& st = scanner.state;
+    if (cond::in_macro(conds)) {
+        cond::pass_macro_line(conds, in, out);
+        return 0;
+    }
+    // Every preprocessor line, not only #define, is kept from the
+    // converters: its parentheses are never a parameter list.
+    std::size_t p = skip_blanks(in.text);
+    const bool directive =
+        p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && st.in_string == 0;
+    // in_define still set means this line continues the one before.
+    const bool opens_directive = directive && st.in_define == 0;
+    if (directive) st.in_define = 1;
+    if (!options.on(OPT_PREPROCESS) || st.comment_depth != 0) {
+        if (opens_directive) follow_branch(scanner, in.text, p);
+        scan::scan_line(scanner, options, *this, Pos{&in, 0}, out);
+        return 1;
+    }
+    const std::size_t from = cond::filter_line(conds, symbols, *this, in, out);
+    if (from != npos) {
+        if (from > 0) write_out(lines, std::string_view(in.text).substr(0, from));
+        scan::scan_line(scanner, options, *this, Pos{&in, from}, out);
+    }
+    return 1;
+}
+
+void Conversion::convert_input() {
+    scan::reset(scanner);
+    cond::reset(conds);
+    lines.pending_count = 0;
+    lines.lookahead = 0;
+    lines.line_number = 0;
+    Line& in_line = lines.in_line;
+    std::string& out_line = lines.out_line;
+    for (;;) {
+        if (!take_line(lines, *this)) {
+            flush_out(lines);
+            return;
+        }
+        lines.lookahead = 0;
+        kr.out_decl_count = 0;
+        lifted.pending_comments.clear();
+        lifted.pending_length = 0;
+
+        int result = dispatch_line(in_line, out_line);
+
+        if (scanner.state.in_define == 1 && !ends_with_backslash(in_line.text))
+            scanner.state.in_define = 0;
+
+        write_line(lines, out_line);
+
+        if (options.on(OPT_TO_KR)) {
+            for (int i = 0; i < kr.out_decl_count; ++i) {
+                std::string& decl = kr.out_decls[static_cast<std::size_t>(i)];
+                remove_word(decl, options.const_word);
+                collapse_blanks(decl);
+                write_out(lines, decl);
+                write_out(lines, ";\n");
+            }
+        } else if (options.on(OPT_LIST_PROTOS) && is_type_line(out_line) == 1 && result == 1) {
+            // The type-only line is read for the listing alone.
+            trim_right(out_line);
+            lines.type_line.text.assign(out_line, skip_blanks(out_line));
+        } else {
+            lines.type_line.text.clear();
+        }
+
+        if (lifted.pending_length > 0) write_out(lines, lifted.pending_comments);
+    }
+}
+
+}  // namespace zade::driver

@@ -1,0 +1,75 @@
+// One conversion of one input: the state of every subsystem, the read-only
+// options it was given, and the per-line loop that drives them. Conversions
+// share nothing, so several may run at once on different threads.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cond/cond.h"
+#include "cond/symbols.h"
+#include "driver/line_source.h"
+#include "scan/line.h"
+#include "scan/options.h"
+#include "scan/report.h"
+#include "scan/scanner.h"
+#include "to_ansi/param_list.h"
+#include "to_ansi/to_ansi.h"
+#include "to_kr/to_kr.h"
+
+namespace zade::driver {
+
+class Conversion final : public LineFeed, public Reporter, public scan::CodeSink {
+public:
+    explicit Conversion(const Options& opt);
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    const Options options;
+    LineSource lines;
+    scan::Scanner scanner;
+    to_ansi::AnsiState ansi;
+    to_kr::KrState kr;
+    cond::CondStack conds;
+    cond::Symbols symbols;
+    LiftedComments lifted;
+    HeaderInput input{*this, lifted, *this};
+
+    // Messages go to err_stream, or collect in held_messages when it is set
+    // (a conversion on a thread of its own: the run writes them in order).
+    std::FILE* err_stream = nullptr;
+    std::string* held_messages = nullptr;
+    long message_count = 0;
+
+    // Sets the state of the conversion to its start value, keeping the
+    // options and defining the names of -d again: the next input converts
+    // as if alone. The streams and the input's name stay.
+    void reset();
+
+    // Converts the whole input.
+    void convert_input();
+
+    // Hands one line to the scanner or the conditional filter; 0 for a
+    // #define continuation line passed through under -p.
+    int dispatch_line(Line& in, std::string& out);
+
+    // Where the scan hands a "(" and a word void: the converter is chosen here.
+    Pos code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) override;
+    bool void_word(std::string& dst, Pos at, bool at_line_start,
+                   const scan::ScanState& st) override;
+
+    // Messages with the input's name and line number.
+    void report(int code, std::string_view text = {}) override;
+    [[noreturn]] void fatal(int code, std::string_view text = {}) override;
+
+    // The read-ahead queue, for the converters.
+    Line& next_line() override { return driver::next_line(lines, *this); }
+    void begin_lookahead() override { driver::begin_lookahead(lines); }
+    void consume_lookahead() override { driver::consume_lookahead(lines); }
+    void push_back_rest(std::string_view text) override {
+        driver::push_back_rest(lines, *this, text);
+    }
+};
+
+}  // namespace zade::driver

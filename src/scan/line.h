@@ -1,0 +1,78 @@
+// Lines of source text, positions in them, and the read-ahead queue as the
+// converters see it: they read further lines of a construct through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zade {
+
+inline constexpr std::size_t LINE_SIZE = 4096;   // one line and its NUL
+inline constexpr int QUEUE_SLOTS = 128;          // one more than can wait
+inline constexpr int MAX_PENDING = 127;          // lines that may wait at once
+inline constexpr std::size_t COMMENT_BUF_SIZE = 0x10000;  // lifted comments and NUL
+inline constexpr std::size_t MAX_COMMENT_LENGTH = COMMENT_BUF_SIZE - 1;
+inline constexpr int MAX_PARAMS = 64;            // table size; 63 entries usable
+inline constexpr std::size_t DECL_SIZE = 1024;   // usual size of one table entry
+
+// One line of source text, without its newline and never holding a NUL.
+// `seq` orders lines in reading order (later lines have larger numbers).
+struct Line {
+    std::string text;
+    std::uint64_t seq = 0;
+};
+
+// A position in a line: the C original's char pointer, as a line and an
+// index, so that a line may grow without leaving a dangling position.
+// `line` null means none.
+struct Pos {
+    Line* line = nullptr;
+    std::size_t at = 0;
+
+    bool none() const { return line == nullptr; }
+    // The byte k places on; NUL at or past the end of the line.
+    char c(std::size_t k = 0) const {
+        std::size_t i = at + k;
+        return i < line->text.size() ? line->text[i] : '\0';
+    }
+    // The byte before; none (NUL) at the first character of a line.
+    char before() const { return at == 0 ? '\0' : line->text[at - 1]; }
+    bool at_end() const { return at >= line->text.size(); }
+    std::string_view rest() const {
+        return at >= line->text.size() ? std::string_view{}
+                                       : std::string_view(line->text).substr(at);
+    }
+    Pos plus(std::size_t k) const { return Pos{line, at + k}; }
+};
+
+// True when a lies after b in reading order.
+inline bool pos_after(const Pos& a, const Pos& b) {
+    if (a.line->seq != b.line->seq) return a.line->seq > b.line->seq;
+    return a.at > b.at;
+}
+
+// The read-ahead queue of one conversion, as a converter reads a construct
+// that goes on over several lines.
+class LineFeed {
+public:
+    // The next line of the construct being read: a waiting line the
+    // construct has not read yet, or a new line from the input. Ends the
+    // run with message 1 at the end of the input or when MAX_PENDING lines
+    // wait.
+    virtual Line& next_line() = 0;
+    // A converter starts reading ahead from the first waiting line.
+    virtual void begin_lookahead() = 0;
+    // The lines the construct has read leave the queue (the last of them
+    // may still be scanned: the ring keeps it until 127 more are read).
+    virtual void consume_lookahead() = 0;
+    // Puts `text` (the rest of a line from its brace) first in the queue,
+    // in place of the lines the construct has read. Message 1 when full.
+    virtual void push_back_rest(std::string_view text) = 0;
+
+protected:
+    ~LineFeed() = default;
+};
+
+}  // namespace zade

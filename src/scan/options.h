@@ -1,0 +1,35 @@
+// The options a run was given: set while the arguments are read, then one
+// read-only value that every conversion of the run holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zade {
+
+// Option bits of Options::options.
+inline constexpr int OPT_TO_KR = 0x01;        // -a: prototyped to old style
+inline constexpr int OPT_XC = 0x02;           // -x: prototypes for XC Ver1.0
+inline constexpr int OPT_KEEP_VOID = 0x04;    // -v: leave the word void
+inline constexpr int OPT_LIST_PROTOS = 0x20;  // -e, -o, -q: write the listing
+inline constexpr int OPT_PROTO_FILE = 0x40;   // -o, -q: listing to list_name
+inline constexpr int OPT_PREPROCESS = 0x80;   // -p: follow conditionals
+inline constexpr int OPT_UTF8 = 0x100;        // -u: own texts in UTF-8
+inline constexpr int OPT_PROMOTE = 0x200;     // -w: promote narrow parameters
+inline constexpr int OPT_SPACE_COMMAS = 0x400;  // -s: a blank after each comma
+inline constexpr int OPT_IN_PLACE = 0x800;    // -i: convert files and trees in place
+inline constexpr int OPT_CHECK = 0x1000;      // -n: name what would change, write nothing
+
+struct Options {
+    int options = 0;                  // set by the option letters
+    std::string const_word = "const";  // -c and -x empty it
+    int sjis_source = 1;              // -j0 clears it: source is not Shift-JIS
+    int only_nonstatic = 0;           // -q: leave static prototypes out
+    std::vector<std::string> promoted_names;  // -wNAME,...: typedefs promoted to int
+    std::vector<std::string> defined_names;   // the values of -d, in order
+
+    // True when any of the bits is set.
+    bool on(int bits) const { return (options & bits) != 0; }
+};
+
+}  // namespace zade

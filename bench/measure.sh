@@ -7,7 +7,8 @@
 #
 # With --tree it measures whole trees instead (default 1000 files, 200 MiB):
 # cp -r of the tree, a shell loop running `zade f f.new && mv f.new f` per
-# file, and `zade -i` on the tree, each on a fresh copy.
+# file, and `zade -i` on the tree with one thread, eight and one per core,
+# each on a fresh copy.
 #
 # Sizes in MiB come from the arguments, else from SIZES, else "10 100".
 # Environment:
@@ -107,11 +108,14 @@ if [ $tree_mode = 1 ]; then
     bytes=$(du -sb tree | cut -f1)
     runs=${RUNS:-3}
     zq=$(printf '%q' "$zade")
-    tlabels=("cp -r" "loop zade+mv" "zade -i")
+    cores=$(nproc 2>/dev/null || echo 1)
+    tlabels=("cp -r" "loop zade+mv" "zade -i -t1" "zade -i -t8" "zade -i ($cores)")
     tcommands=("cp -r tree copy"
                "find copy -name '*.c' | while read -r f; do $zq \"\$f\" \"\$f.new\" && mv \"\$f.new\" \"\$f\"; done"
+               "$zq -i -t1 copy"
+               "$zq -i -t8 copy"
                "$zq -i copy")
-    printf '%s\n' "tree: $tree_files files, $((bytes >> 20)) MiB; median of $runs runs, each on a fresh copy"
+    printf '%s\n' "tree: $tree_files files, $((bytes >> 20)) MiB, $cores cores; median of $runs runs, each on a fresh copy"
     base=
     for idx in "${!tcommands[@]}"; do
         cmd=${tcommands[$idx]}

@@ -1,0 +1,4 @@
+int g10(int b)
+{
+    return b;
+}

@@ -1,0 +1,5 @@
+static char *
+f12(char *s,int n)
+{
+    return s + n;
+}

@@ -1,0 +1,5 @@
+static char *
+f4(char *s,int n)
+{
+    return s + n;
+}

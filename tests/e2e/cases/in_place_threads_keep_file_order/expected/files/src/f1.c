@@ -1,0 +1,5 @@
+static char *
+f1(char *s,int n)
+{
+    return s + n;
+}

@@ -1,0 +1,3 @@
+int
+bad11(a)
+int a;

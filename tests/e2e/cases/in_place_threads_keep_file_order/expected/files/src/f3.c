@@ -1,0 +1,3 @@
+int
+bad3(a)
+int a;

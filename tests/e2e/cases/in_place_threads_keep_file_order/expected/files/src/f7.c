@@ -1,0 +1,3 @@
+int
+bad7(a)
+int a;

@@ -1,0 +1,5 @@
+static char *
+f9(char *s,int n)
+{
+    return s + n;
+}

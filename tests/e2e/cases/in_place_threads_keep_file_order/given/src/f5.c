@@ -1,0 +1,4 @@
+int g5(int b)
+{
+    return b;
+}

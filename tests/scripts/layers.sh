@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The folders stack one way: scan at the bottom, the converters and the
+# conditionals above it, the driver on top. No file includes a header of a
+# folder above its own.
+# Usage: layers.sh <zade> <tests-dir>
+set -u
+src=$(cd "$2/.." && pwd)/src
+allowed() { # folder -> folders it may include
+    case $1 in
+    scan) echo "scan" ;;
+    to_ansi) echo "scan to_ansi" ;;
+    to_kr) echo "scan to_ansi to_kr" ;;
+    cond) echo "scan cond" ;;
+    driver) echo "scan to_ansi to_kr cond driver" ;;
+    esac
+}
+fail=0
+for dir in scan to_ansi to_kr cond driver; do
+    ok=" $(allowed "$dir") "
+    for f in "$src/$dir"/*; do
+        for inc in $(sed -n 's|^#include "\([a-z_]*\)/.*|\1|p' "$f"); do
+            case $ok in
+            *" $inc "*) ;;
+            *) echo "FAIL: $dir/$(basename "$f") includes from $inc/"; fail=1 ;;
+            esac
+        done
+    done
+done
+exit $fail

@@ -1,5 +1,7 @@
 #include "driver/conversion.h"
 
+#include <vector>
+
 #include "driver/driver.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
@@ -135,8 +137,9 @@ void Conversion::convert_input() {
                 write_out(lines, decl);
                 write_out(lines, ";\n");
             }
-        } else if (options.on(OPT_LIST_PROTOS) && is_type_line(out_line) == 1 && result == 1) {
-            // The type-only line is read for the listing alone.
+        } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && is_type_line(out_line) == 1 &&
+                   result == 1) {
+            // The type-only line is read for the recorded headers alone.
             trim_right(out_line);
             lines.type_line.text.assign(out_line, skip_blanks(out_line));
         } else {
@@ -145,6 +148,42 @@ void Conversion::convert_input() {
 
         if (lifted.pending_length > 0) write_out(lines, lifted.pending_comments);
     }
+}
+
+void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
+    std::FILE* out = lines.out_stream;
+    // The converted text waits here until every definition is known: a
+    // declaration may stand before its definition.
+    std::FILE* held = std::tmpfile();
+    if (held == nullptr) fatal(MSG_OPEN_FAILED, lines.input_name);
+    lines.out_stream = held;
+    std::string text;
+    auto take_back = [&]() {
+        flush_out(lines);
+        std::rewind(held);
+        std::vector<char> buf(std::size_t{1} << 16);
+        std::size_t n = 0;
+        while ((n = std::fread(buf.data(), 1, buf.size(), held)) > 0) text.append(buf.data(), n);
+        const bool ok = !std::ferror(held);
+        std::fclose(held);
+        lines.out_stream = out;
+        return ok;
+    };
+    try {
+        convert_input();
+    } catch (const RunEnded&) {
+        // What was converted goes out as it would without -r.
+        take_back();
+        write_out(lines, text);
+        flush_out(lines);
+        throw;
+    }
+    if (!take_back()) fatal(MSG_OPEN_FAILED, lines.input_name);
+    to_ansi::DefinedLists own;
+    to_ansi::add_headers(own, ansi.proto_list.next, true);
+    to_ansi::fill_declarations(text, own, others);
+    write_out(lines, text);
+    flush_out(lines);
 }
 
 }  // namespace zade::driver

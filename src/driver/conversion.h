@@ -14,6 +14,7 @@
 #include "scan/options.h"
 #include "scan/report.h"
 #include "scan/scanner.h"
+#include "to_ansi/fill_decls.h"
 #include "to_ansi/param_list.h"
 #include "to_ansi/to_ansi.h"
 #include "to_kr/to_kr.h"
@@ -49,6 +50,13 @@ public:
 
     // Converts the whole input.
     void convert_input();
+
+    // -r: converts the whole input, then fills the empty lists of its
+    // declarations from its own definitions or else from `others` (the
+    // definitions of other files, may be null), and writes the text. The
+    // converted text waits in a temporary file and then in memory: the
+    // memory it takes is about the size of the input.
+    void convert_filling(const to_ansi::DefinedLists* others);
 
     // Hands one line to the scanner or the conditional filter; 0 for a
     // #define continuation line passed through under -p.

@@ -173,6 +173,7 @@ void examine_argument(Run& run, const std::string& arg) {
             o.only_nonstatic = 1;
             name_listing(s, rest);
             return;
+        case 'R': o.options |= OPT_FILL_DECLS; break;
         case 'S': o.options |= OPT_SPACE_COMMAS; break;
         case 'T': {
             // The digits that follow give the number of threads; none, or
@@ -282,7 +283,8 @@ int run_args(Run& run, const std::vector<std::string>& args) {
     conv.lines.out_stream = run.out_stream;
     conv.lines.input_name = s.input_name;
     conv.err_stream = run.err_stream;
-    conv.convert_input();
+    if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(nullptr);
+    else conv.convert_input();
     if (o.on(OPT_LIST_PROTOS) && conv.ansi.proto_list.next != nullptr) {
         if (o.on(OPT_PROTO_FILE)) {
             flush_or_die(run, conv);

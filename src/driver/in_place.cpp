@@ -185,12 +185,16 @@ bool same_bytes(CompareBuffers& buf, std::FILE* a, std::FILE* b) {
 }
 
 // Converts the conversion's input into its output as one run does, its
-// listing appended with -e. True when it ended without a message.
-bool convert_stream(Conversion& conv, const std::string& shown) {
+// listing appended with -e; with -r the declarations are filled from the
+// file's definitions or else from `others`. True when it ended without a
+// message.
+bool convert_stream(Conversion& conv, const std::string& shown,
+                    const to_ansi::DefinedLists* others) {
     const long before = conv.message_count;
     const Options& o = conv.options;
     try {
-        conv.convert_input();
+        if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(others);
+        else conv.convert_input();
         // With -n too: a file that -ie would change again (its listing
         // appended once more) is named.
         if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr)
@@ -266,6 +270,7 @@ struct Batch {
     bool any_changed = false;
     std::FILE* listing = nullptr;  // the -o or -q file, once opened
     Progress progress;
+    const to_ansi::DefinedLists* others = nullptr;  // -r: the definitions of the run
 };
 
 // One thread's tools: its conversion, its slot for the temporary file, its
@@ -277,6 +282,7 @@ struct Worker {
     CompareBuffers buffers;
     std::mt19937_64 random;
     std::string messages;
+    to_ansi::DefinedLists found;  // -r: the non-static definitions of its files
 };
 
 // A new file beside `file`, opened for writing; its name is in the slot.
@@ -454,7 +460,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     }
     conv.lines.in_stream = in;
     conv.lines.out_stream = out;
-    const bool clean = convert_stream(conv, t.shown);
+    const bool clean = convert_stream(conv, t.shown, b.others);
     conv.lines.in_stream = nullptr;
     Outcome result = Outcome::failed;
     if (clean) result = same_bytes(w.buffers, in, out) ? Outcome::unchanged : Outcome::changed;
@@ -475,6 +481,48 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     }
     finish_file(b, w, i, result, out);
     conv.lines.out_stream = nullptr;
+}
+
+// -r, before any file is written: the non-static definitions of every
+// file that converts without a message, for the declarations of all.
+void gather(Batch& b, Worker& w) {
+    Conversion& conv = w.conv;
+    conv.held_messages = &w.messages;
+    for (;;) {
+        const std::size_t i = b.next_file.fetch_add(1);
+        if (i >= b.files.size()) return;
+        const Target& t = b.files[i];
+        conv.reset();
+        conv.lines.input_name = t.shown;
+        std::FILE* in = std::fopen(t.file.c_str(), "r");
+        if (in == nullptr) continue;
+        conv.lines.in_stream = in;
+        conv.lines.out_stream = nullptr;
+        const long before = conv.message_count;
+        try {
+            conv.convert_input();
+        } catch (const RunEnded&) {
+        }
+        std::fclose(in);
+        conv.lines.in_stream = nullptr;
+        // The messages come again when the file is converted.
+        w.messages.clear();
+        if (conv.message_count == before) to_ansi::add_headers(w.found, conv.ansi.proto_list.next, false);
+    }
+}
+
+// Runs `body` on `count` threads that start with the caught signals
+// blocked, so that the handler runs on this thread, which only waits.
+template <typename Body>
+void on_threads(std::size_t count, Body body) {
+    sigset_t caught, old;
+    sigemptyset(&caught);
+    for (int sig : CAUGHT_SIGNALS) sigaddset(&caught, sig);
+    pthread_sigmask(SIG_BLOCK, &caught, &old);
+    std::vector<std::thread> pool;
+    for (std::size_t k = 0; k < count; ++k) pool.emplace_back([&body, k] { body(k); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    for (std::thread& t : pool) t.join();
 }
 
 void work(Batch& b, Worker& w) {
@@ -525,17 +573,17 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
     std::vector<std::unique_ptr<Worker>> workers;
     for (std::size_t k = 0; k < count; ++k)
         workers.push_back(std::make_unique<Worker>(run.settings.options, temp_slots[k]));
-    // The threads start with the caught signals blocked, so that the
-    // handler runs on this thread, which only waits for them.
-    sigset_t caught, old;
-    sigemptyset(&caught);
-    for (int sig : CAUGHT_SIGNALS) sigaddset(&caught, sig);
-    pthread_sigmask(SIG_BLOCK, &caught, &old);
-    std::vector<std::thread> pool;
-    for (std::size_t k = 0; k < count; ++k)
-        pool.emplace_back([&b, &w = *workers[k]] { work(b, w); });
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    for (std::thread& t : pool) t.join();
+    const Options& o = run.settings.options;
+    to_ansi::DefinedLists others;
+    if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) {
+        // The table is complete before any file is filled, so the result
+        // depends neither on the order of the files nor on the threads.
+        on_threads(count, [&](std::size_t k) { gather(b, *workers[k]); });
+        for (const auto& w : workers) others.merge(w->found);
+        b.others = &others;
+        b.next_file.store(0);
+    }
+    on_threads(count, [&](std::size_t k) { work(b, *workers[k]); });
 
     b.progress.erase();
     if (b.listing != nullptr) std::fclose(b.listing);
@@ -568,7 +616,7 @@ int check_input(Run& run) {
     conv.err_stream = run.err_stream;
     bool clean = read_ok;
     if (!read_ok) report(run, MSG_OPEN_FAILED, name);
-    else clean = convert_stream(conv, name);
+    else clean = convert_stream(conv, name, nullptr);
     CompareBuffers buffers;
     const bool changed = clean && !same_bytes(buffers, copy, out);
     std::fclose(copy);

@@ -149,7 +149,9 @@ bool take_line(LineSource& ls, Reporter& reporter) {
 }
 
 void flush_out(LineSource& ls) {
-    if (!ls.out_buffer.empty())
+    // Without an output stream the text is dropped (a run that only reads
+    // the definitions).
+    if (!ls.out_buffer.empty() && ls.out_stream != nullptr)
         std::fwrite(ls.out_buffer.data(), 1, ls.out_buffer.size(), ls.out_stream);
     ls.out_buffer.clear();
 }

@@ -48,7 +48,7 @@ inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
 // Any code outside the table (never reported by the program itself).
 inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";
 
-// The twenty-one lines of the usage text.
+// The twenty-two lines of the usage text.
 inline constexpr SjisText USAGE_LINES[] = {
     // banner: version 1.4
     {"K&R C to ANSI C  Version 1.4               By zade\n",
@@ -115,6 +115,9 @@ inline constexpr SjisText USAGE_LINES[] = {
     // -i uses N threads (default: the number of cores)
     {"    -tN       : -i\x82\xC5N\x8C\xC2\x82\xCC\x83X\x83\x8C\x83" "b\x83h\x82\xF0\x8Eg\x82\xA4(\x8A\xF9\x92\xE8: \x83R\x83" "A\x90\x94)\n",
      u8"    -tN       : -i\u3067N\u500B\u306E\u30B9\u30EC\u30C3\u30C9\u3092\u4F7F\u3046(\u65E2\u5B9A: \u30B3\u30A2\u6570)\n"},
+    // put the definition's parameter list into function declarations without one
+    {"    -r        : \x88\xF8\x90\x94\x82\xCC\x82\xC8\x82\xA2\x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x82\xC9\x92\xE8\x8B`\x82\xCC\x88\xF8\x90\x94\x83\x8A\x83X\x83g\x82\xF0\x93\xFC\x82\xEA\x82\xE9\n",
+     u8"    -r        : \u5F15\u6570\u306E\u306A\u3044\u95A2\u6570\u5BA3\u8A00\u306B\u5B9A\u7FA9\u306E\u5F15\u6570\u30EA\u30B9\u30C8\u3092\u5165\u308C\u308B\n"},
 };
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
 

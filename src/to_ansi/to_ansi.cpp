@@ -325,9 +325,9 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
     }
 
     in.lines.push_back_rest(brace.rest());
-    // Only a listing reads the recorded headers: without one, memory stays
-    // the same whatever the size of the input.
-    if (opt.on(OPT_LIST_PROTOS)) record_header(st, in.reporter, type_line, out);
+    // Only a listing and -r read the recorded headers: without them, memory
+    // stays the same whatever the size of the input.
+    if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
     return 1;
 }
 

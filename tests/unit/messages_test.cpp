@@ -37,7 +37,7 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& u : zade::USAGE_LINES) expect_same(u);
     expect_same(zade::LIST_BANNER);
     EXPECT_EQ(zade::MESSAGE_COUNT, 8);
-    EXPECT_EQ(zade::USAGE_LINE_COUNT, 21);
+    EXPECT_EQ(zade::USAGE_LINE_COUNT, 22);
 }
 
 TEST(Messages, OptionLinesShareOneLayout) {
@@ -63,7 +63,8 @@ TEST(Messages, OptionLinesShareOneLayout) {
                             Placed{17, "    -s        : "},
                             Placed{18, "    -i        : "},
                             Placed{19, "    -n        : "},
-                            Placed{20, "    -tN       : "}}) {
+                            Placed{20, "    -tN       : "},
+                            Placed{21, "    -r        : "}}) {
         ASSERT_LT(p.index, zade::USAGE_LINE_COUNT) << p.head;
         for (bool utf8 : {false, true}) {
             std::string line = zade::USAGE_LINES[p.index].form(utf8);

@@ -1,0 +1,267 @@
+#include "to_ansi/fill_decls.h"
+
+#include <vector>
+
+#include "scan/text_utils.h"
+#include "to_ansi/to_ansi.h"
+
+namespace zade::to_ansi {
+
+void DefinedLists::add(const std::string& name, const std::string& list) {
+    if (conflicting.count(name) != 0) return;
+    auto [it, added] = lists.emplace(name, list);
+    if (!added && it->second != list) {
+        lists.erase(it);
+        conflicting.emplace(name, true);
+    }
+}
+
+void DefinedLists::merge(const DefinedLists& other) {
+    for (const auto& [name, list] : other.lists) add(name, list);
+    for (const auto& [name, flag] : other.conflicting) {
+        lists.erase(name);
+        conflicting.emplace(name, flag);
+    }
+}
+
+const std::string* DefinedLists::find(const std::string& name) const {
+    auto it = lists.find(name);
+    return it == lists.end() ? nullptr : &it->second;
+}
+
+bool split_header(std::string_view header, std::string* name, std::string* list,
+                  bool* is_static) {
+    std::size_t end = header.size();
+    while (end > 0 && is_blank(header[end - 1])) --end;
+    if (end == 0 || header[end - 1] != ')') return false;
+    // The "(" that opens the last group.
+    std::size_t open = end - 1;
+    int depth = 0;
+    for (;;) {
+        const char c = header[open];
+        if (c == ')') ++depth;
+        if (c == '(' && --depth == 0) break;
+        if (open == 0) return false;
+        --open;
+    }
+    std::size_t name_end = open;
+    while (name_end > 0 && is_blank(header[name_end - 1])) --name_end;
+    std::size_t name_start = name_end;
+    while (name_start > 0 && is_ident_char(header[name_start - 1])) --name_start;
+    if (name_start == name_end || is_digit(header[name_start])) return false;
+    name->assign(header.substr(name_start, name_end - name_start));
+    list->assign(header.substr(open + 1, end - 1 - open - 1));
+    replace_char(*list, '\t', ' ', 0);
+    collapse_blanks(*list);
+    const std::string_view lead = header.substr(skip_blanks(header));
+    *is_static = lead.starts_with("static") && (lead.size() == 6 || !is_ident_char(lead[6]));
+    return true;
+}
+
+void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static) {
+    std::string name, list;
+    bool is_static = false;
+    for (const ProtoNode* n = first; n != nullptr; n = n->next) {
+        if (!split_header(n->text, &name, &list, &is_static)) continue;
+        if (is_static && !with_static) continue;
+        table.add(name, list);
+    }
+}
+
+namespace {
+
+// One token of a statement: a name, a "*", a ",", a parenthesised group
+// (from its "(" to after its ")"), or anything else.
+struct Token {
+    enum Kind { NAME, STAR, COMMA, GROUP, OTHER } kind;
+    std::size_t at;
+    std::size_t end;
+    bool empty_group = false;  // a group holding only blanks
+};
+
+bool is_statement_word(std::string_view w) {
+    for (std::string_view k : {"return", "else", "do", "goto", "case", "default", "if", "while",
+                               "for", "switch", "sizeof", "typedef"})
+        if (w == k) return true;
+    return false;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Index after the comment that starts at i (text[i] is "/" and text[i+1]
+// "*" or "/"), or the end.
+std::size_t skip_comment(std::string_view text, std::size_t i) {
+    if (text[i + 1] == '*') {
+        const std::size_t close = text.find("*/", i + 2);
+        return close == npos ? text.size() : close + 2;
+    }
+    const std::size_t nl = text.find('\n', i + 2);
+    return nl == npos ? text.size() : nl;
+}
+
+// Index after the string or character constant that starts at i.
+std::size_t skip_quoted(std::string_view text, std::size_t i) {
+    const char q = text[i];
+    for (std::size_t k = i + 1; k < text.size(); ++k) {
+        if (text[k] == '\\') ++k;
+        else if (text[k] == q || text[k] == '\n') return k + 1;
+    }
+    return text.size();
+}
+
+// The tokens of text[from, to); false at a token no declaration holds
+// before its ";" (then the statement is left).
+bool tokenise(std::string_view text, std::size_t from, std::size_t to, std::vector<Token>& out) {
+    out.clear();
+    std::size_t i = from;
+    while (i < to) {
+        const char c = text[i];
+        if (is_space(c)) {
+            ++i;
+        } else if (c == '/' && i + 1 < to && (text[i + 1] == '*' || text[i + 1] == '/')) {
+            i = skip_comment(text, i);
+        } else if (is_letter(c) || c == '_') {
+            std::size_t e = i;
+            while (e < to && is_ident_char(text[e])) ++e;
+            out.push_back(Token{Token::NAME, i, e});
+            i = e;
+        } else if (c == '*' || c == ',') {
+            out.push_back(Token{c == '*' ? Token::STAR : Token::COMMA, i, i + 1});
+            ++i;
+        } else if (c == '(') {
+            int depth = 0;
+            bool empty = true;
+            std::size_t e = i;
+            for (; e < to; ++e) {
+                if (text[e] == '(') ++depth;
+                else if (text[e] == ')' && --depth == 0) break;
+                else if (!is_space(text[e])) empty = false;
+            }
+            if (e >= to) return false;
+            out.push_back(Token{Token::GROUP, i, e + 1, empty});
+            i = e + 1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Fill {
+    std::size_t at;   // the group's "("
+    std::size_t end;  // after its ")"
+    const std::string* list;
+};
+
+// Reads the statement's tokens as declarators sharing one type and notes
+// the empty groups of the functions that the tables know.
+void declarators(std::string_view text, const std::vector<Token>& tokens, const DefinedLists& own,
+                 const DefinedLists* others, std::vector<Fill>& fills) {
+    std::vector<Fill> found;
+    std::size_t k = 0;
+    bool first = true;
+    std::string name;
+    while (k < tokens.size()) {
+        // One declarator: names and stars, the last name its own, then
+        // perhaps a group, then a comma or the end.
+        std::size_t names = 0;
+        std::size_t last_name = 0;
+        std::size_t begin = k;
+        while (k < tokens.size() && (tokens[k].kind == Token::NAME || tokens[k].kind == Token::STAR)) {
+            if (tokens[k].kind == Token::NAME) {
+                ++names;
+                last_name = k;
+            }
+            ++k;
+        }
+        if (names == 0 || last_name + 1 != k) return;  // the name comes last
+        // The first declarator carries the type: a word before the name.
+        if (first) {
+            if (tokens[begin].kind != Token::NAME || names < 2) return;
+            const Token& t = tokens[begin];
+            if (is_statement_word(text.substr(t.at, t.end - t.at))) return;
+        }
+        const Token& n = tokens[last_name];
+        name.assign(text.substr(n.at, n.end - n.at));
+        if (is_statement_word(name)) return;
+        if (k < tokens.size() && tokens[k].kind == Token::GROUP) {
+            const Token& g = tokens[k];
+            if (g.empty_group) {
+                const std::string* list = own.find(name);
+                if (list == nullptr && others != nullptr && own.conflicting.count(name) == 0)
+                    list = others->find(name);
+                if (list != nullptr) found.push_back(Fill{g.at, g.end, list});
+            }
+            ++k;
+        }
+        if (k < tokens.size()) {
+            if (tokens[k].kind != Token::COMMA) return;
+            ++k;
+            if (k == tokens.size()) return;
+        }
+        first = false;
+    }
+    fills.insert(fills.end(), found.begin(), found.end());
+}
+
+}  // namespace
+
+int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others) {
+    std::vector<Fill> fills;
+    std::vector<Token> tokens;
+    const std::string_view t(text);
+    std::size_t start = 0;  // where the current statement began
+    int depth = 0;          // parentheses open in it
+    bool line_start = true;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '\n') {
+            line_start = true;
+            ++i;
+            continue;
+        }
+        if (line_start && c == '#') {
+            // A directive, with its continuation lines, is no declaration.
+            while (i < t.size() && !(t[i] == '\n' && t[i - 1] != '\\')) ++i;
+            start = i;
+            depth = 0;
+            continue;
+        }
+        if (!is_blank(c)) line_start = false;
+        if (c == '/' && i + 1 < t.size() && (t[i + 1] == '*' || t[i + 1] == '/')) {
+            i = skip_comment(t, i);
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            i = skip_quoted(t, i);
+            continue;
+        }
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if (c == '{' || c == '}') {
+            start = i + 1;
+            depth = 0;
+        } else if (c == ';' && depth == 0) {
+            if (tokenise(t, start, i, tokens)) declarators(t, tokens, own, others, fills);
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (fills.empty()) return 0;
+    std::string filled;
+    filled.reserve(text.size() + 64 * fills.size());
+    std::size_t from = 0;
+    for (const Fill& f : fills) {
+        filled.append(text, from, f.at - from);
+        filled += '(';
+        filled += *f.list;
+        filled += ')';
+        from = f.end;
+    }
+    filled.append(text, from, npos);
+    text.swap(filled);
+    return static_cast<int>(fills.size());
+}
+
+}  // namespace zade::to_ansi

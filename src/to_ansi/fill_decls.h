@@ -1,0 +1,45 @@
+// Declarations without a parameter list get their definition's (-r): in C23
+// "int f();" declares a function that takes no arguments, so after its
+// definitions are converted old code would fail at every call.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace zade::to_ansi {
+
+struct ProtoNode;
+
+// The parameter lists of the definitions that serve some declarations. A
+// name defined again with a different list is a conflict and serves none.
+struct DefinedLists {
+    std::unordered_map<std::string, std::string> lists;  // name -> list, without parentheses
+    std::unordered_map<std::string, bool> conflicting;   // names met with two lists
+
+    void add(const std::string& name, const std::string& list);
+    // Every name and list of other (conflicts included) joins this table.
+    void merge(const DefinedLists& other);
+    // The list for name, or null when it is unknown or in conflict.
+    const std::string* find(const std::string& name) const;
+};
+
+// Splits a recorded header ("static char * xmalloc(size_t bytes)") into its
+// name and its list as the listing writes it (blanks normalised); *is_static
+// when it begins with static. False when it is not "... name(list)".
+bool split_header(std::string_view header, std::string* name, std::string* list,
+                  bool* is_static);
+
+// Adds the headers recorded from `first` on to the table; the static ones
+// only when `with_static`.
+void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static);
+
+// Fills each empty list of a declaration of a function in text ("static
+// char *xmalloc (), *xrealloc ();", at file scope or in a body) with the
+// list that `own` (the file's definitions) or else `others` (those of other
+// files, may be null) gives for the name; the rest of the text stays byte
+// for byte. Declarations of names neither knows, function pointers, calls,
+// macro calls and directive lines are left. Returns the number filled.
+int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others);
+
+}  // namespace zade::to_ansi

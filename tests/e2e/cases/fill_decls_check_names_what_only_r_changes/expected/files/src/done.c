@@ -1,0 +1,6 @@
+int twice();
+
+int twice(int n)
+{
+    return 2 * n;
+}

@@ -154,10 +154,10 @@ record() {
         mkdir -p "$keep_dir/input"
         cp -a "$input" "$keep_dir/input/$name"
     fi
-    printf '%s\t%s\n' "$mode" "$opts" >> "$keep_dir/failures"
+    printf '%s\t%s\n' "$mode" "${opts:-(none)}" >> "$keep_dir/failures"
     # The results of the first few failing runs of an input are kept whole.
     if [ "$ndiff" -gt 3 ]; then
-        printf 'DIFF\t%s\t%s\t%s\t\n' "$label" "$mode" "$opts" >> "$result"
+        printf 'DIFF\37%s\37%s\37%s\37\n' "$label" "$mode" "$opts" >> "$result"
         return
     fi
     local r=$keep_dir/run$ndiff
@@ -173,9 +173,9 @@ record() {
         diff -ru --text --no-dereference old new
     } > diff.txt 2>&1)
     case $mode in
-        file) how="\"\$BIN\" $opts $name" ;;
-        stdin) how="\"\$BIN\" $opts < $name" ;;
-        out) how="\"\$BIN\" $opts $name out.c" ;;
+        file) how="\"\$BIN\"${opts:+ $opts} $name" ;;
+        stdin) how="\"\$BIN\"${opts:+ $opts} < $name" ;;
+        out) how="\"\$BIN\"${opts:+ $opts} $name out.c" ;;
         tree) how="\"\$BIN\" ${opts//ABSTREE/\"\$PWD\"/tree}"
               how=${how//TREE/tree} ;;
     esac
@@ -184,7 +184,7 @@ record() {
         echo "# in an empty folder, with BIN set to either build:"
         echo "cp -a '$keep_dir/input/$name' . && $how"
     } > "$r/command"
-    printf 'DIFF\t%s\t%s\t%s\t%s\n' "$label" "$mode" "$opts" "$r" >> "$result"
+    printf 'DIFF\37%s\37%s\37%s\37%s\n' "$label" "$mode" "$opts" "$r" >> "$result"
 }
 
 file_job() {
@@ -248,7 +248,7 @@ worker() {
     # A run that loops for ever is killed by its CPU limit.
     ulimit -t "$cpu_limit"
     if [ "$kind" = tree ]; then tree_job; else file_job; fi
-    printf 'RUNS\t%d\n' "$runs" >> "$result"
+    printf 'RUNS %d\n' "$runs" >> "$result"
     cd "$work" && rm -rf "$job"
 }
 
@@ -351,7 +351,7 @@ for r in "$work"/results/*; do
     [ -f "$r" ] || continue
     n=$(grep -c '^RUNS' "$r")
     done_jobs=$((done_jobs + n))
-    runs=$((runs + $(awk -F'\t' '$1 == "RUNS" { s += $2 } END { print s + 0 }' "$r")))
+    runs=$((runs + $(awk '$1 == "RUNS" { s += $2 } END { print s + 0 }' "$r")))
     d=$(grep -c '^DIFF' "$r")
     if [ "$d" -gt 0 ]; then
         ndiff=$((ndiff + d))
@@ -371,7 +371,8 @@ if [ "$ndiff" -gt 0 ]; then
     while IFS= read -r -d '' _ && IFS= read -r -d '' label && IFS= read -r -d '' _; do
         r=$work/results/$(printf '%s' "$label" | tr -c 'A-Za-z0-9._-' '_')
         [ -f "$r" ] || continue
-        while IFS=$'\t' read -r tag lab mode opts dir; do
+        # Fields split at 0x1F: a tab would merge empty option sets away.
+        while IFS=$'\37' read -r tag lab mode opts dir; do
             if [ "$tag" != DIFF ] || [ -z "$dir" ]; then continue; fi
             [ "$shown" -ge "$show" ] && break 2
             shown=$((shown + 1))

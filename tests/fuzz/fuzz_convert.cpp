@@ -8,6 +8,7 @@
 //                         0x04 a -d follows: byte 2 is its length (low 5
 //                              bits), then that many bytes of its text
 //                         0x08 a second -d, read the same way after the first
+//                         0x10 -s  0x20 -w (0x40: with two names)  0x80 -r
 //   rest     the source text, read through a memory stream.
 // The run never names an input, output or message file, so nothing is ever
 // written in the working folder.
@@ -66,6 +67,7 @@ std::vector<std::string> options_from(Cursor& c) {
     if (b & 0x20) args.push_back(b & 0x40 ? "-wboolean,xchar" : "-w");
     if (b & 0x01) args.push_back("-q/dev/null");
     if (b & 0x02) args.push_back("-o");
+    if (b & 0x80) args.push_back("-r");
     for (int k = 0; k < 2; ++k) {
         if (!(b & (k == 0 ? 0x04 : 0x08))) continue;
         const std::size_t n = c.byte() & 0x1F;

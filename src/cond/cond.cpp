@@ -105,6 +105,8 @@ std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporte
 
 bool in_macro(const CondStack& cs) { return top(cs) == COND_MACRO; }
 
+bool in_active_branch(const CondStack& cs) { return is_active(top(cs)); }
+
 void pass_macro_line(CondStack& cs, const Line& in, std::string& out) {
     if (!ends_with_backslash(in.text)) pop(cs);
     out = in.text;

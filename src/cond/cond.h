@@ -61,6 +61,10 @@ void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
 // True when the top level holds COND_MACRO.
 bool in_macro(const CondStack& cs);
 
+// True when the lines at the top level are converted (no conditional
+// open, or its taken branch).
+bool in_active_branch(const CondStack& cs);
+
 // The -p side of dispatch_line for a #define continuation line (top is
 // COND_MACRO): out = the line unchanged, the level popped at its last line.
 void pass_macro_line(CondStack& cs, const Line& in, std::string& out);

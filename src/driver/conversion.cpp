@@ -104,6 +104,42 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
     return 1;
 }
 
+bool Conversion::copy_unchanged_line() {
+    std::string_view line;
+    if (!peek_plain_line(lines, &line)) return false;
+    scan::ScanState& st = scanner.state;
+    if (st.in_define != 0) return false;
+    if (options.on(OPT_PREPROCESS) && st.comment_depth == 0 &&
+        (cond::in_macro(conds) || !cond::in_active_branch(conds)))
+        return false;
+    if (options.on(OPT_PREPROCESS) && cond::in_macro(conds)) return false;
+    // A line that begins with "#" takes the way of every line: a directive
+    // (its braces, its branches), and with -p also one inside a string.
+    const std::size_t p = skip_blanks(line);
+    if (p < line.size() && line[p] == '#') return false;
+    const scan::ScanState before = st;
+    if (!scan::scan_line_state(scanner, options, line)) {
+        st = before;
+        return false;
+    }
+    copy_plain_line(lines, line);
+    kr.out_decl_count = 0;
+    if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
+        // The line may hold a type alone for the header below it.
+        std::string& out_line = lines.out_line;
+        out_line.assign(line);
+        if (is_type_line(out_line) == 1) {
+            trim_right(out_line);
+            lines.type_line.text.assign(out_line, skip_blanks(out_line));
+        } else {
+            lines.type_line.text.clear();
+        }
+    } else {
+        lines.type_line.text.clear();
+    }
+    return true;
+}
+
 void Conversion::convert_input() {
     scan::reset(scanner);
     cond::reset(conds);
@@ -112,7 +148,10 @@ void Conversion::convert_input() {
     lines.line_number = 0;
     Line& in_line = lines.in_line;
     std::string& out_line = lines.out_line;
+    // Only the default direction without -x leaves lines alone that way.
+    const bool fast = !options.on(OPT_TO_KR | OPT_XC);
     for (;;) {
+        if (fast && copy_unchanged_line()) continue;
         if (!take_line(lines, *this)) {
             flush_out(lines);
             return;

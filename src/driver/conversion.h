@@ -62,6 +62,12 @@ public:
     // #define continuation line passed through under -p.
     int dispatch_line(Line& in, std::string& out);
 
+    // Converts the next line straight from the read block when no converter
+    // can look at it (a line in a body, in a comment, without any "(" at
+    // file scope) and it goes out unchanged; false when the line must take
+    // the way of every line.
+    bool copy_unchanged_line();
+
     // Where the scan hands a "(" and a word void: the converter is chosen here.
     Pos code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) override;
     bool void_word(std::string& dst, Pos at, bool at_line_start,

@@ -148,6 +148,28 @@ bool take_line(LineSource& ls, Reporter& reporter) {
     return read_line(ls, reporter, ls.in_line);
 }
 
+bool peek_plain_line(const LineSource& ls, std::string_view* line) {
+    const Reader& reader = ls.reader;
+    if (ls.pending_count != 0 || !reader.plain || reader.file != ls.in_stream ||
+        reader.pos >= reader.len)
+        return false;
+    const char* start = reader.buf.data() + reader.pos;
+    const std::size_t window = std::min(reader.len - reader.pos, LINE_SIZE - 1);
+    const void* nl = std::memchr(start, '\n', window);
+    if (nl == nullptr) return false;
+    *line = std::string_view(start, static_cast<std::size_t>(static_cast<const char*>(nl) - start));
+    return true;
+}
+
+void copy_plain_line(LineSource& ls, std::string_view line) {
+    ls.reader.pos += line.size() + 1;
+    ++ls.line_number;
+    ++ls.next_seq;
+    // The line and its newline, as they stand in the block.
+    ls.out_buffer.append(line.data(), line.size() + 1);
+    if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
+}
+
 void flush_out(LineSource& ls) {
     // Without an output stream the text is dropped (a run that only reads
     // the definitions).

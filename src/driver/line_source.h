@@ -69,6 +69,15 @@ void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text);
 // end of the input.
 bool take_line(LineSource& ls, Reporter& reporter);
 
+// The next line when read_line would take it as it stands from the current
+// block (the block holds no carriage return or NUL, the line ends within
+// it and within the length limit) and no line waits; none otherwise.
+// The line stays unread until skip_line.
+bool peek_plain_line(const LineSource& ls, std::string_view* line);
+
+// Counts the peeked line as read and writes it out as it is.
+void copy_plain_line(LineSource& ls, std::string_view line);
+
 // Writes text to out_stream (bytes as they are), through a buffer that
 // flush_out empties; anything else that writes to out_stream, or reports
 // a message, flushes it first.

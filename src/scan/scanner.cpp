@@ -67,7 +67,83 @@ constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;");
 constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
 constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
+// The same without ";", which changes only the header state.
+constexpr ByteTable STATE_IN_CODE = make_byte_table("\"(*/\\{}");
+constexpr ByteTable STATE_IN_BLOCK_COMMENT = make_byte_table("*/");
+constexpr ByteTable STATE_IN_LINE_COMMENT = make_byte_table("\\");
+constexpr ByteTable STATE_IN_STRING = make_byte_table("\"\\");
+
 }  // namespace
+
+bool scan_line_state(Scanner& sc, const Options& opt, std::string_view text) {
+    // Each case below follows its twin in scan_line.
+    ScanState& st = sc.state;
+    unsigned char& prev_byte = sc.prev_byte;
+    prev_byte = 0;
+    sc.candidate = Pos{};
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (st.escape_pending) {
+            st.escape_pending = 0;
+            ++i;
+            continue;
+        }
+        const ByteTable& special = st.comment_depth > 0   ? STATE_IN_BLOCK_COMMENT
+                                   : st.comment_depth < 0 ? STATE_IN_LINE_COMMENT
+                                   : st.in_string != 0    ? STATE_IN_STRING
+                                                          : STATE_IN_CODE;
+        const std::size_t at = find_marked(special, text, i);
+        if (at == n) {
+            prev_byte = static_cast<unsigned char>(text[n - 1]);
+            break;
+        }
+        if (at > i) prev_byte = static_cast<unsigned char>(text[at - 1]);
+        const char c = text[at];
+        const char before = at == 0 ? '\0' : text[at - 1];
+        const char after = at + 1 < n ? text[at + 1] : '\0';
+        switch (c) {
+        case '"':
+            if (before == '\'' && after == '\'') break;
+            if (st.comment_depth == 0) st.in_string ^= 1;
+            break;
+        case '(':
+            if (before == '\'' || after == '\'') break;
+            if (st.comment_depth != 0 || st.in_string != 0) break;
+            if (st.in_define == 0 && st.brace_depth == 0) return false;
+            break;
+        case '*':
+            if (after == '/' && st.in_string == 0 && st.comment_depth > 0) --st.comment_depth;
+            break;
+        case '/':
+            if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth == 0) {
+                st.comment_depth = -1;
+            } else if (after == '*' && before != '\\' && st.in_string == 0 &&
+                       st.comment_depth >= 0) {
+                ++st.comment_depth;
+            }
+            break;
+        case '\\':
+            if (!(opt.sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
+            break;
+        case '{':
+            if (before == '\'' && after == '\'') break;
+            if (st.in_string == 0 && st.comment_depth == 0) ++st.brace_depth;
+            break;
+        case '}':
+            if (before == '\'' && after == '\'') break;
+            if (st.in_string == 0 && st.comment_depth == 0 && st.brace_depth > 0) --st.brace_depth;
+            break;
+        default:
+            break;
+        }
+        prev_byte = static_cast<unsigned char>(c);
+        i = at + 1;
+    }
+    if (st.comment_depth == -1) st.comment_depth = 0;
+    st.escape_pending = 0;
+    return true;
+}
 
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {
     ScanState& st = sc.state;

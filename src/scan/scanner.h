@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "scan/line.h"
 #include "scan/options.h"
@@ -66,5 +67,13 @@ void branch_closed(Scanner& sc);       // #endif
 
 // Empties dst and scans the text from src to the end of its line into dst.
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst);
+
+// What scan_line does to the state for a whole line that it would copy
+// unchanged, in the default direction without -x (where only a "(" in code
+// at brace depth 0 reaches a converter, and the header state and the
+// candidate are read by no one): the line is not copied. False, with the
+// state left part-way, when a "(" would reach a converter: the caller
+// restores the state and scans the line with scan_line.
+bool scan_line_state(Scanner& sc, const Options& opt, std::string_view line);
 
 }  // namespace zade::scan

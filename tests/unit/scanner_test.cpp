@@ -7,6 +7,7 @@
 // mistake reads past the end and ends the run, which fails the test.
 #include <cstdio>
 #include <deque>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -334,6 +335,68 @@ TEST_F(ScannerTest, HeaderStateWithToKr) {
                    zade::OPT_TO_KR};
     in_comment.steps[0].after.comment_depth = 1;
     run_row(in_comment);
+}
+
+// The state-only scan that lets unchanged lines bypass the line buffers
+// must leave exactly the state scan_line leaves, and give up exactly where
+// scan_line would hand a "(" to a converter.
+class RecordingSink final : public zade::scan::CodeSink {
+public:
+    int parens = 0;
+    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::Scanner&) override {
+        ++parens;
+        return paren.plus(1);
+    }
+    bool void_word(std::string&, zade::Pos, bool, const zade::scan::ScanState&) override { return false; }
+};
+
+TEST(ScanLineState, AgreesWithScanLineOnRandomLines) {
+    // Bytes that change the state, Shift-JIS leads and trails, and filler.
+    const std::string alphabet = "\"'(){}/*\\;# xv\x83\x5c\x95\xe0" "a_1\t";
+    std::uint64_t seed = 12345;
+    auto next = [&]() {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>(seed >> 33);
+    };
+    int compared = 0, gave_up = 0;
+    for (int round = 0; round < 20000; ++round) {
+        zade::Options opt;
+        opt.sjis_source = next() % 4 == 0 ? 0 : 1;
+        zade::scan::ScanState start;
+        start.comment_depth = static_cast<int>(next() % 4) - 1;
+        start.in_string = start.comment_depth == 0 && next() % 3 == 0 ? 1 : 0;
+        start.escape_pending = next() % 5 == 0 ? 1 : 0;
+        start.brace_depth = static_cast<int>(next() % 3);
+        std::string text;
+        const std::size_t len = next() % 40;
+        for (std::size_t k = 0; k < len; ++k) text += alphabet[next() % alphabet.size()];
+
+        zade::scan::Scanner full;
+        full.state = start;
+        RecordingSink sink;
+        zade::Line line{text, 1};
+        std::string out;
+        zade::scan::scan_line(full, opt, sink, zade::Pos{&line, 0}, out);
+
+        zade::scan::Scanner fast;
+        fast.state = start;
+        const bool kept = zade::scan::scan_line_state(fast, opt, text);
+        EXPECT_EQ(kept, sink.parens == 0) << "[" << text << "]";
+        if (!kept) {
+            ++gave_up;
+            continue;
+        }
+        ++compared;
+        const zade::scan::ScanState& a = full.state;
+        const zade::scan::ScanState& b = fast.state;
+        EXPECT_EQ(std::tie(a.comment_depth, a.in_string, a.escape_pending, a.in_define, a.brace_depth),
+                  std::tie(b.comment_depth, b.in_string, b.escape_pending, b.in_define, b.brace_depth))
+            << "[" << text << "] from depth " << start.brace_depth << " comment " << start.comment_depth;
+        EXPECT_EQ(out, text);
+    }
+    // Both outcomes must have been met often.
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(gave_up, 300);
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;");
 constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
 constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
-// The same without ";", which changes only the header state.
-constexpr ByteTable STATE_IN_CODE = make_byte_table("\"(*/\\{}");
+// The same without ";", which changes only the header state, and without
+// "*", which does nothing in code. In a body a "(" does nothing either.
+constexpr ByteTable STATE_AT_FILE_SCOPE = make_byte_table("\"(/\\{}");
+constexpr ByteTable STATE_IN_BODY = make_byte_table("\"/\\{}");
 constexpr ByteTable STATE_IN_BLOCK_COMMENT = make_byte_table("*/");
 constexpr ByteTable STATE_IN_LINE_COMMENT = make_byte_table("\\");
 constexpr ByteTable STATE_IN_STRING = make_byte_table("\"\\");
@@ -92,7 +94,8 @@ bool scan_line_state(Scanner& sc, const Options& opt, std::string_view text) {
         const ByteTable& special = st.comment_depth > 0   ? STATE_IN_BLOCK_COMMENT
                                    : st.comment_depth < 0 ? STATE_IN_LINE_COMMENT
                                    : st.in_string != 0    ? STATE_IN_STRING
-                                                          : STATE_IN_CODE;
+                                   : st.brace_depth > 0   ? STATE_IN_BODY
+                                                          : STATE_AT_FILE_SCOPE;
         const std::size_t at = find_marked(special, text, i);
         if (at == n) {
             prev_byte = static_cast<unsigned char>(text[n - 1]);

@@ -104,26 +104,34 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
     return 1;
 }
 
-bool Conversion::copy_unchanged_line() {
-    std::string_view line;
-    if (!peek_plain_line(lines, &line)) return false;
+bool Conversion::copy_unchanged_lines() {
     scan::ScanState& st = scanner.state;
-    if (st.in_define != 0) return false;
-    if (options.on(OPT_PREPROCESS) && st.comment_depth == 0 &&
-        (cond::in_macro(conds) || !cond::in_active_branch(conds)))
-        return false;
-    if (options.on(OPT_PREPROCESS) && cond::in_macro(conds)) return false;
-    // A line that begins with "#" takes the way of every line: a directive
-    // (its braces, its branches), and with -p also one inside a string.
-    const std::size_t p = skip_blanks(line);
-    if (p < line.size() && line[p] == '#') return false;
-    const scan::ScanState before = st;
-    if (!scan::scan_line_state(scanner, options, line)) {
-        st = before;
-        return false;
+    if (st.in_define != 0 || !plain_block_ready(lines)) return false;
+    // With -p the stack changes only at directives, which end the run.
+    const bool preprocess = options.on(OPT_PREPROCESS);
+    if (preprocess && cond::in_macro(conds)) return false;
+    const bool branch_active = !preprocess || cond::in_active_branch(conds);
+    const std::size_t from = block_pos(lines);
+    std::string_view line, last;
+    while (peek_plain_line(lines, &line)) {
+        if (!branch_active && st.comment_depth == 0) break;
+        // A line that begins with "#" takes the way of every line: a
+        // directive (its braces, its branches), and with -p also one inside
+        // a string.
+        const std::size_t p = skip_blanks(line);
+        if (p < line.size() && line[p] == '#') break;
+        const scan::ScanState before = st;
+        if (!scan::scan_line_state(scanner, options, line)) {
+            st = before;
+            break;
+        }
+        skip_plain_line(lines, line);
+        last = line;
     }
-    copy_plain_line(lines, line);
+    if (last.data() == nullptr) return false;
+    copy_plain_run(lines, from);
     kr.out_decl_count = 0;
+    line = last;
     if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
         // The line may hold a type alone for the header below it.
         std::string& out_line = lines.out_line;
@@ -151,7 +159,7 @@ void Conversion::convert_input() {
     // Only the default direction without -x leaves lines alone that way.
     const bool fast = !options.on(OPT_TO_KR | OPT_XC);
     for (;;) {
-        if (fast && copy_unchanged_line()) continue;
+        if (fast && copy_unchanged_lines()) continue;
         if (!take_line(lines, *this)) {
             flush_out(lines);
             return;

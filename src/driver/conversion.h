@@ -62,11 +62,11 @@ public:
     // #define continuation line passed through under -p.
     int dispatch_line(Line& in, std::string& out);
 
-    // Converts the next line straight from the read block when no converter
-    // can look at it (a line in a body, in a comment, without any "(" at
-    // file scope) and it goes out unchanged; false when the line must take
-    // the way of every line.
-    bool copy_unchanged_line();
+    // Converts the next lines straight from the read block while no
+    // converter can look at them (lines in a body, in a comment, without
+    // any "(" at file scope), so that they go out unchanged in one piece;
+    // false when not even the first line may go that way.
+    bool copy_unchanged_lines();
 
     // Where the scan hands a "(" and a word void: the converter is chosen here.
     Pos code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) override;

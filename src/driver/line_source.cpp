@@ -148,11 +148,14 @@ bool take_line(LineSource& ls, Reporter& reporter) {
     return read_line(ls, reporter, ls.in_line);
 }
 
+bool plain_block_ready(const LineSource& ls) {
+    const Reader& reader = ls.reader;
+    return ls.pending_count == 0 && reader.plain && reader.file == ls.in_stream &&
+           reader.pos < reader.len;
+}
+
 bool peek_plain_line(const LineSource& ls, std::string_view* line) {
     const Reader& reader = ls.reader;
-    if (ls.pending_count != 0 || !reader.plain || reader.file != ls.in_stream ||
-        reader.pos >= reader.len)
-        return false;
     const char* start = reader.buf.data() + reader.pos;
     const std::size_t window = std::min(reader.len - reader.pos, LINE_SIZE - 1);
     const void* nl = std::memchr(start, '\n', window);
@@ -161,12 +164,15 @@ bool peek_plain_line(const LineSource& ls, std::string_view* line) {
     return true;
 }
 
-void copy_plain_line(LineSource& ls, std::string_view line) {
+void skip_plain_line(LineSource& ls, std::string_view line) {
     ls.reader.pos += line.size() + 1;
     ++ls.line_number;
     ++ls.next_seq;
-    // The line and its newline, as they stand in the block.
-    ls.out_buffer.append(line.data(), line.size() + 1);
+}
+
+void copy_plain_run(LineSource& ls, std::size_t from) {
+    // The lines and their newlines, in one piece.
+    ls.out_buffer.append(ls.reader.buf.data() + from, ls.reader.pos - from);
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 

@@ -69,14 +69,25 @@ void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text);
 // end of the input.
 bool take_line(LineSource& ls, Reporter& reporter);
 
-// The next line when read_line would take it as it stands from the current
-// block (the block holds no carriage return or NUL, the line ends within
-// it and within the length limit) and no line waits; none otherwise.
-// The line stays unread until skip_line.
+// True when no line waits and the current block holds unread bytes and no
+// carriage return or NUL: read_line would take its lines as they stand.
+bool plain_block_ready(const LineSource& ls);
+
+// In such a block, the next line when it ends within the block and within
+// the length limit; false otherwise. The line stays unread until
+// skip_plain_line.
 bool peek_plain_line(const LineSource& ls, std::string_view* line);
 
-// Counts the peeked line as read and writes it out as it is.
-void copy_plain_line(LineSource& ls, std::string_view line);
+// Counts the peeked line as read; it stays in the block, to go out with
+// the lines next to it by copy_plain_run.
+void skip_plain_line(LineSource& ls, std::string_view line);
+
+// Where the next unread byte of the block is.
+inline std::size_t block_pos(const LineSource& ls) { return ls.reader.pos; }
+
+// Writes out, as they stand, the bytes of the block from `from` up to the
+// next unread line: lines counted by skip_plain_line.
+void copy_plain_run(LineSource& ls, std::size_t from);
 
 // Writes text to out_stream (bytes as they are), through a buffer that
 // flush_out empties; anything else that writes to out_stream, or reports

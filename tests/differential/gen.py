@@ -22,7 +22,7 @@ from bench/gen_input.py.
 """
 
 import argparse
-import importlib.util
+import importlib
 import os
 import random
 import sys
@@ -688,9 +688,12 @@ def bench_file(rnd):
     """Large realistic old-style code from the benchmark generator."""
     if not os.path.exists(BENCH_GEN):
         return None
-    spec = importlib.util.spec_from_file_location("zade_bench_gen", BENCH_GEN)
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    # The benchmark's folder holds the generator as a plain module.
+    sys.path.insert(0, os.path.dirname(BENCH_GEN))
+    try:
+        mod = importlib.import_module("gen_input")
+    finally:
+        sys.path.pop(0)
     units = mod.Pool(random.Random(rnd.randrange(1 << 30))).build(rnd.randint(150, 400))
     out = [mod.FILE_HEAD.encode("ascii")]
     for rnd_no in range(2):

@@ -1,7 +1,5 @@
 #include "driver/conversion.h"
 
-#include <vector>
-
 #include "driver/driver.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
@@ -198,34 +196,21 @@ void Conversion::convert_input() {
 }
 
 void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
-    std::FILE* out = lines.out_stream;
-    // The converted text waits here until every definition is known: a
+    // The converted text waits until every definition is known: a
     // declaration may stand before its definition.
-    std::FILE* held = std::tmpfile();
-    if (held == nullptr) fatal(MSG_OPEN_FAILED, lines.input_name);
-    lines.out_stream = held;
     std::string text;
-    auto take_back = [&]() {
-        flush_out(lines);
-        std::rewind(held);
-        std::vector<char> buf(std::size_t{1} << 16);
-        std::size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), held)) > 0) text.append(buf.data(), n);
-        const bool ok = !std::ferror(held);
-        std::fclose(held);
-        lines.out_stream = out;
-        return ok;
-    };
+    lines.out_text = &text;
     try {
         convert_input();
     } catch (const RunEnded&) {
         // What was converted goes out as it would without -r.
-        take_back();
+        flush_out(lines);
+        lines.out_text = nullptr;
         write_out(lines, text);
         flush_out(lines);
         throw;
     }
-    if (!take_back()) fatal(MSG_OPEN_FAILED, lines.input_name);
+    lines.out_text = nullptr;
     to_ansi::DefinedLists own;
     to_ansi::add_headers(own, ansi.proto_list.next, true);
     to_ansi::fill_declarations(text, own, others);

@@ -54,8 +54,7 @@ public:
     // -r: converts the whole input, then fills the empty lists of its
     // declarations from its own definitions or else from `others` (the
     // definitions of other files, may be null), and writes the text. The
-    // converted text waits in a temporary file and then in memory: the
-    // memory it takes is about the size of the input.
+    // converted text waits in memory: about the size of the input.
     void convert_filling(const to_ansi::DefinedLists* others);
 
     // Hands one line to the scanner or the conditional filter; 0 for a

@@ -20,7 +20,8 @@ void close_opened(std::FILE*& f) {
     }
 }
 
-// A format of the messages table with its %s and %d filled in.
+}  // namespace
+
 std::string format_message(const char* format, const char* name, int number) {
     const int n = std::snprintf(nullptr, 0, format, name, number);
     if (n <= 0) return std::string();
@@ -29,8 +30,6 @@ std::string format_message(const char* format, const char* name, int number) {
     text.pop_back();
     return text;
 }
-
-}  // namespace
 
 const char* text_of(const Options& opt, const SjisText& t) { return t.form(opt.on(OPT_UTF8)); }
 

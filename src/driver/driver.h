@@ -49,6 +49,10 @@ struct Run {
     std::string current_out_name;  // name of the file out_stream writes, empty for stdout
 };
 
+// One of the program's formats with its %s (and %d, if it has one) filled
+// in, whatever their length.
+std::string format_message(const char* format, const char* name, int number);
+
 // The text of message `code`: `text` is the file name of message 0, the
 // others name the input and its line.
 std::string message_text(const Options& opt, int code, std::string_view text,

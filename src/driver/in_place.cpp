@@ -386,6 +386,28 @@ bool append_listing_block(Batch& b, Conversion& conv) {
     return true;
 }
 
+// Puts a changed file's temporary file in its place, or removes it; the
+// outcome after that.
+Outcome settle_temp(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* temp) {
+    if (temp == nullptr) return result;
+    if (result != Outcome::changed) {
+        drop_temp(w, temp);
+        return result;
+    }
+    if (replace_file(w, temp, b.files[i].file)) return result;
+    w.conv.report(MSG_OPEN_FAILED, b.files[i].shown);
+    return Outcome::failed;
+}
+
+// Stores file i's result and writes out what is ready. Called with the
+// mutex held.
+void publish(Batch& b, Worker& w, std::size_t i, Outcome result) {
+    b.results[i].outcome = result;
+    b.results[i].messages.swap(w.messages);
+    b.results[i].ready = true;
+    emit_ready(b);
+}
+
 // Publishes file i's result. A file with a listing block waits for its
 // turn, so that blocks go out in the order of the files, and is replaced
 // only once its block is written: a file is never converted without it.
@@ -393,21 +415,9 @@ void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* 
     const bool by_turn = b.options.on(OPT_PROTO_FILE) && !b.options.on(OPT_CHECK) &&
                          result != Outcome::failed;
     if (!by_turn) {
-        if (temp != nullptr) {
-            if (result == Outcome::changed) {
-                if (!replace_file(w, temp, b.files[i].file)) {
-                    w.conv.report(MSG_OPEN_FAILED, b.files[i].shown);
-                    result = Outcome::failed;
-                }
-            } else {
-                drop_temp(w, temp);
-            }
-        }
+        result = settle_temp(b, w, i, result, temp);
         std::lock_guard<std::mutex> lock(b.mutex);
-        b.results[i].outcome = result;
-        b.results[i].messages.swap(w.messages);
-        b.results[i].ready = true;
-        emit_ready(b);
+        publish(b, w, i, result);
         return;
     }
     std::unique_lock<std::mutex> lock(b.mutex);
@@ -418,20 +428,7 @@ void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* 
         b.turn.notify_all();
         return;
     }
-    if (temp != nullptr) {
-        if (result == Outcome::changed) {
-            if (!replace_file(w, temp, b.files[i].file)) {
-                w.conv.report(MSG_OPEN_FAILED, b.files[i].shown);
-                result = Outcome::failed;
-            }
-        } else {
-            drop_temp(w, temp);
-        }
-    }
-    b.results[i].outcome = result;
-    b.results[i].messages.swap(w.messages);
-    b.results[i].ready = true;
-    emit_ready(b);
+    publish(b, w, i, settle_temp(b, w, i, result, temp));
 }
 
 void convert_file(Batch& b, Worker& w, std::size_t i) {

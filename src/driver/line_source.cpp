@@ -179,7 +179,8 @@ void copy_plain_run(LineSource& ls, std::size_t from) {
 void flush_out(LineSource& ls) {
     // Without an output stream the text is dropped (a run that only reads
     // the definitions).
-    if (!ls.out_buffer.empty() && ls.out_stream != nullptr)
+    if (ls.out_text != nullptr) ls.out_text->append(ls.out_buffer);
+    else if (!ls.out_buffer.empty() && ls.out_stream != nullptr)
         std::fwrite(ls.out_buffer.data(), 1, ls.out_buffer.size(), ls.out_stream);
     ls.out_buffer.clear();
 }

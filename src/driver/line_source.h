@@ -31,6 +31,7 @@ inline constexpr std::size_t OUT_BLOCK = 1 << 16;
 struct LineSource {
     std::FILE* in_stream = nullptr;
     std::FILE* out_stream = nullptr;
+    std::string* out_text = nullptr;  // when set, the output collects here instead
     std::string input_name;  // shown in every message and the banner
 
     Line in_line;             // the line being converted

@@ -1,6 +1,5 @@
 #include "driver/listing.h"
 
-#include <cstdio>
 #include <string>
 
 #include "driver/driver.h"
@@ -11,14 +10,7 @@
 namespace zade::driver {
 
 void write_listing_block(LineSource& out, const Options& opt, to_ansi::ProtoNode* first) {
-    const char* banner = text_of(opt, LIST_BANNER);
-    const int n = std::snprintf(nullptr, 0, banner, out.input_name.c_str());
-    if (n > 0) {
-        std::string text(static_cast<std::size_t>(n) + 1, '\0');
-        std::snprintf(text.data(), text.size(), banner, out.input_name.c_str());
-        text.pop_back();
-        write_out(out, text);
-    }
+    write_out(out, format_message(text_of(opt, LIST_BANNER), out.input_name.c_str(), 0));
     for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
         std::string& t = node->text;
         // A text joined with the type-only line has its type, even one

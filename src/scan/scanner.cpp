@@ -75,10 +75,53 @@ constexpr ByteTable STATE_IN_BLOCK_COMMENT = make_byte_table("*/");
 constexpr ByteTable STATE_IN_LINE_COMMENT = make_byte_table("\\");
 constexpr ByteTable STATE_IN_STRING = make_byte_table("\"\\");
 
+// What a byte that both scans stop at does to the lexical state: quotes,
+// comment delimiters, backslashes and braces (other bytes do nothing
+// here). True when it opened a block.
+bool follow_byte(ScanState& st, const Options& opt, char c, char before, char after,
+                 unsigned char prev_byte) {
+    switch (c) {
+    case '"':
+        if (before == '\'' && after == '\'') break;
+        if (st.comment_depth == 0) st.in_string ^= 1;
+        break;
+    case '*':
+        // C has no escapes in comments: "\*/" closes one ("/*\ banner \*/").
+        if (after == '/' && st.in_string == 0 && st.comment_depth > 0) --st.comment_depth;
+        break;
+    case '/':
+        if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth == 0) {
+            st.comment_depth = -1;
+        } else if (after == '*' && before != '\\' && st.in_string == 0 && st.comment_depth >= 0) {
+            ++st.comment_depth;
+        }
+        break;
+    case '\\':
+        if (!(opt.sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
+        break;
+    case '{':
+        if (before == '\'' && after == '\'') break;
+        if (st.in_string == 0 && st.comment_depth == 0) {
+            ++st.brace_depth;
+            return true;
+        }
+        break;
+    case '}':
+        if (before == '\'' && after == '\'') break;
+        // A "}" that closes nothing comes from a branch of a conditional
+        // ("#if 1 ... } #else ... } #endif"): the text after it is still
+        // at file scope, where the next header must be found.
+        if (st.in_string == 0 && st.comment_depth == 0 && st.brace_depth > 0) --st.brace_depth;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool scan_line_state(Scanner& sc, const Options& opt, std::string_view text) {
-    // Each case below follows its twin in scan_line.
     ScanState& st = sc.state;
     unsigned char& prev_byte = sc.prev_byte;
     prev_byte = 0;
@@ -105,40 +148,13 @@ bool scan_line_state(Scanner& sc, const Options& opt, std::string_view text) {
         const char c = text[at];
         const char before = at == 0 ? '\0' : text[at - 1];
         const char after = at + 1 < n ? text[at + 1] : '\0';
-        switch (c) {
-        case '"':
-            if (before == '\'' && after == '\'') break;
-            if (st.comment_depth == 0) st.in_string ^= 1;
-            break;
-        case '(':
-            if (before == '\'' || after == '\'') break;
-            if (st.comment_depth != 0 || st.in_string != 0) break;
-            if (st.in_define == 0 && st.brace_depth == 0) return false;
-            break;
-        case '*':
-            if (after == '/' && st.in_string == 0 && st.comment_depth > 0) --st.comment_depth;
-            break;
-        case '/':
-            if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth == 0) {
-                st.comment_depth = -1;
-            } else if (after == '*' && before != '\\' && st.in_string == 0 &&
-                       st.comment_depth >= 0) {
-                ++st.comment_depth;
-            }
-            break;
-        case '\\':
-            if (!(opt.sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
-            break;
-        case '{':
-            if (before == '\'' && after == '\'') break;
-            if (st.in_string == 0 && st.comment_depth == 0) ++st.brace_depth;
-            break;
-        case '}':
-            if (before == '\'' && after == '\'') break;
-            if (st.in_string == 0 && st.comment_depth == 0 && st.brace_depth > 0) --st.brace_depth;
-            break;
-        default:
-            break;
+        if (c == '(') {
+            // Here a "(" would reach a converter: the line takes the other way.
+            if (before != '\'' && after != '\'' && st.comment_depth == 0 && st.in_string == 0 &&
+                st.in_define == 0 && st.brace_depth == 0)
+                return false;
+        } else {
+            follow_byte(st, opt, c, before, after, prev_byte);
         }
         prev_byte = static_cast<unsigned char>(c);
         i = at + 1;
@@ -215,10 +231,6 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
             from = at + 1;
         };
         switch (c) {
-        case '"':
-            if (before == '\'' && after == '\'') break;
-            if (st.comment_depth == 0) st.in_string ^= 1;
-            break;
         case '(':
             if (before == '\'' || after == '\'') break;
             if (st.comment_depth != 0 || st.in_string != 0) break;
@@ -231,26 +243,11 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
                 from = r.at;
             }
             break;
-        case '*':
-            // C has no escapes in comments: "\*/" closes one ("/*\ banner \*/").
-            if (after == '/' && st.in_string == 0 && st.comment_depth > 0) --st.comment_depth;
-            break;
-        case '/':
-            if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth == 0) {
-                st.comment_depth = -1;
-            } else if (after == '*' && before != '\\' && st.in_string == 0 &&
-                       st.comment_depth >= 0) {
-                ++st.comment_depth;
-            }
-            break;
         case ';':
             st.header_state = 0;
             // Text inside a comment or a string is never a header.
             if (st.comment_depth == 0 && st.in_string == 0) look_for_header_after(sc, p);
             else candidate = Pos{};
-            break;
-        case '\\':
-            if (!(opt.sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
             break;
         case 'v':
             if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR)) {
@@ -259,22 +256,11 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
                 from = next.at;
             }
             break;
-        case '{':
-            if (before == '\'' && after == '\'') break;
-            if (st.in_string == 0 && st.comment_depth == 0) {
-                ++st.brace_depth;
+        default:
+            if (follow_byte(st, opt, c, before, after, prev_byte)) {
                 st.header_state = 0;
                 look_for_header_after(sc, p);
             }
-            break;
-        case '}':
-            if (before == '\'' && after == '\'') break;
-            // A "}" that closes nothing comes from a branch of a conditional
-            // ("#if 1 ... } #else ... } #endif"): the text after it is still
-            // at file scope, where the next header must be found.
-            if (st.in_string == 0 && st.comment_depth == 0 && st.brace_depth > 0) --st.brace_depth;
-            break;
-        default:
             break;
         }
         prev_byte = static_cast<unsigned char>(next.before());

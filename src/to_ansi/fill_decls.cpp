@@ -12,15 +12,15 @@ void DefinedLists::add(const std::string& name, const std::string& list) {
     auto [it, added] = lists.emplace(name, list);
     if (!added && it->second != list) {
         lists.erase(it);
-        conflicting.emplace(name, true);
+        conflicting.insert(name);
     }
 }
 
 void DefinedLists::merge(const DefinedLists& other) {
     for (const auto& [name, list] : other.lists) add(name, list);
-    for (const auto& [name, flag] : other.conflicting) {
+    for (const std::string& name : other.conflicting) {
         lists.erase(name);
-        conflicting.emplace(name, flag);
+        conflicting.insert(name);
     }
 }
 

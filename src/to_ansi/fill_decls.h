@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zade::to_ansi {
 
@@ -15,7 +16,7 @@ struct ProtoNode;
 // name defined again with a different list is a conflict and serves none.
 struct DefinedLists {
     std::unordered_map<std::string, std::string> lists;  // name -> list, without parentheses
-    std::unordered_map<std::string, bool> conflicting;   // names met with two lists
+    std::unordered_set<std::string> conflicting;         // names met with two lists
 
     void add(const std::string& name, const std::string& list);
     // Every name and list of other (conflicts included) joins this table.

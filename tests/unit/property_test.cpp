@@ -44,11 +44,7 @@ private:
     std::uint64_t state_;
 };
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using Outcome = RunResult;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,19 +57,8 @@ void write_file(const fs::path& path, std::string_view text) {
 }
 
 Outcome run_zade(const std::vector<std::string>& args, std::string_view input) {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    EXPECT_TRUE(in != nullptr && out != nullptr && err != nullptr);
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    Outcome r;
-    r.status = zade::driver::run_zade(args, in, out, err);
-    r.out = read_all(out);
-    r.err = read_all(err);
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
+    Outcome r = run_on_text(args, input);
+    EXPECT_GE(r.status, 0) << "no temporary file for the run";
     return r;
 }
 

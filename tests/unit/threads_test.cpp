@@ -25,29 +25,9 @@ struct Job {
     std::string input;
 };
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-    bool operator==(const Result&) const = default;
-};
+using Result = RunResult;
 
-Result run_job(const Job& job) {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    if (in == nullptr || out == nullptr || err == nullptr) return Result{};
-    std::fwrite(job.input.data(), 1, job.input.size(), in);
-    std::rewind(in);
-    Result r;
-    r.status = zade::driver::run_zade(job.args, in, out, err);
-    r.out = read_all(out);
-    r.err = read_all(err);
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    return r;
-}
+Result run_job(const Job& job) { return run_on_text(job.args, job.input); }
 
 std::vector<std::string> inputs() {
     std::vector<std::string> texts;

@@ -38,12 +38,14 @@ namespace {
 // never used. No thread creates a file once the run is ending.
 enum : unsigned { SLOT_FREE = 0, SLOT_CREATING = 1, SLOT_LIVE = 2 };
 struct TempSlot {
-    char path[4096];
+    char path[4096] = {};
     std::atomic<unsigned> state{SLOT_FREE};  // change count * 4 + kind
 };
 static_assert(std::atomic<unsigned>::is_always_lock_free, "a signal handler reads the slots");
-TempSlot temp_slots[MAX_THREADS];
-std::atomic<int> run_ending{0};
+// Zero at load time: an initialiser that ran at start would touch every
+// page of the megabyte on each run.
+constinit TempSlot temp_slots[MAX_THREADS]{};
+constinit std::atomic<int> run_ending{0};
 
 void set_slot(TempSlot& slot, unsigned kind) {
     slot.state.store(((slot.state.load() >> 2) + 1) << 2 | kind);

@@ -109,31 +109,15 @@ bool Conversion::copy_unchanged_lines() {
     const bool preprocess = options.on(OPT_PREPROCESS);
     if (preprocess && cond::in_macro(conds)) return false;
     const bool branch_active = !preprocess || cond::in_active_branch(conds);
-    const std::size_t from = block_pos(lines);
-    std::string_view line, last;
-    while (peek_plain_line(lines, &line)) {
-        if (!branch_active && st.comment_depth == 0) break;
-        // A line that begins with "#" takes the way of every line: a
-        // directive (its braces, its branches), and with -p also one inside
-        // a string.
-        const std::size_t p = skip_blanks(line);
-        if (p < line.size() && line[p] == '#') break;
-        const scan::ScanState before = st;
-        if (!scan::scan_line_state(scanner, options, line)) {
-            st = before;
-            break;
-        }
-        skip_plain_line(lines, line);
-        last = line;
-    }
-    if (last.data() == nullptr) return false;
-    copy_plain_run(lines, from);
+    const std::string_view block = unread_block(lines);
+    const scan::BlockRun run = scan::scan_block_state(scanner, options, block, !branch_active);
+    if (run.lines == 0) return false;
+    const std::string_view last = block.substr(run.last_line, run.length - 1 - run.last_line);
     kr.out_decl_count = 0;
-    line = last;
     if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
         // The line may hold a type alone for the header below it.
         std::string& out_line = lines.out_line;
-        out_line.assign(line);
+        out_line.assign(last);
         if (is_type_line(out_line) == 1) {
             trim_right(out_line);
             lines.type_line.text.assign(out_line, skip_blanks(out_line));
@@ -143,6 +127,7 @@ bool Conversion::copy_unchanged_lines() {
     } else {
         lines.type_line.text.clear();
     }
+    take_plain_lines(lines, run.length, run.lines);
     return true;
 }
 

@@ -154,25 +154,17 @@ bool plain_block_ready(const LineSource& ls) {
            reader.pos < reader.len;
 }
 
-bool peek_plain_line(const LineSource& ls, std::string_view* line) {
+std::string_view unread_block(const LineSource& ls) {
     const Reader& reader = ls.reader;
-    const char* start = reader.buf.data() + reader.pos;
-    const std::size_t window = std::min(reader.len - reader.pos, LINE_SIZE - 1);
-    const void* nl = std::memchr(start, '\n', window);
-    if (nl == nullptr) return false;
-    *line = std::string_view(start, static_cast<std::size_t>(static_cast<const char*>(nl) - start));
-    return true;
+    return std::string_view(reader.buf.data() + reader.pos, reader.len - reader.pos);
 }
 
-void skip_plain_line(LineSource& ls, std::string_view line) {
-    ls.reader.pos += line.size() + 1;
-    ++ls.line_number;
-    ++ls.next_seq;
-}
-
-void copy_plain_run(LineSource& ls, std::size_t from) {
-    // The lines and their newlines, in one piece.
-    ls.out_buffer.append(ls.reader.buf.data() + from, ls.reader.pos - from);
+void take_plain_lines(LineSource& ls, std::size_t length, int count) {
+    Reader& reader = ls.reader;
+    ls.out_buffer.append(reader.buf.data() + reader.pos, length);
+    reader.pos += length;
+    ls.line_number += count;
+    ls.next_seq += static_cast<std::uint64_t>(count);
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 

@@ -18,7 +18,7 @@ namespace zade::driver {
 // without a library call per byte.
 struct Reader {
     std::FILE* file = nullptr;
-    std::vector<char> buf = std::vector<char>(std::size_t{1} << 16);
+    std::vector<char> buf = std::vector<char>(std::size_t{1} << 18);
     std::size_t pos = 0;
     std::size_t len = 0;
     bool eof = false;
@@ -26,7 +26,7 @@ struct Reader {
 };
 
 // Output collects in out_buffer and goes to out_stream a block at a time.
-inline constexpr std::size_t OUT_BLOCK = 1 << 16;
+inline constexpr std::size_t OUT_BLOCK = 1 << 18;
 
 struct LineSource {
     std::FILE* in_stream = nullptr;
@@ -74,21 +74,12 @@ bool take_line(LineSource& ls, Reporter& reporter);
 // carriage return or NUL: read_line would take its lines as they stand.
 bool plain_block_ready(const LineSource& ls);
 
-// In such a block, the next line when it ends within the block and within
-// the length limit; false otherwise. The line stays unread until
-// skip_plain_line.
-bool peek_plain_line(const LineSource& ls, std::string_view* line);
+// The bytes of the block not read yet.
+std::string_view unread_block(const LineSource& ls);
 
-// Counts the peeked line as read; it stays in the block, to go out with
-// the lines next to it by copy_plain_run.
-void skip_plain_line(LineSource& ls, std::string_view line);
-
-// Where the next unread byte of the block is.
-inline std::size_t block_pos(const LineSource& ls) { return ls.reader.pos; }
-
-// Writes out, as they stand, the bytes of the block from `from` up to the
-// next unread line: lines counted by skip_plain_line.
-void copy_plain_run(LineSource& ls, std::size_t from);
+// Takes `length` bytes, `count` whole lines, from the start of the unread
+// block as they stand, and writes them out in one piece.
+void take_plain_lines(LineSource& ls, std::size_t length, int count);
 
 // Writes text to out_stream (bytes as they are), through a buffer that
 // flush_out empties; anything else that writes to out_stream, or reports

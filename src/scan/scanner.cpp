@@ -1,6 +1,12 @@
 #include "scan/scanner.h"
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "scan/byte_table.h"
 #include "scan/recognise.h"
@@ -67,18 +73,10 @@ constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;");
 constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
 constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
-// The same without ";", which changes only the header state, and without
-// "*", which does nothing in code. In a body a "(" does nothing either.
-constexpr ByteTable STATE_AT_FILE_SCOPE = make_byte_table("\"(/\\{}");
-constexpr ByteTable STATE_IN_BODY = make_byte_table("\"/\\{}");
-constexpr ByteTable STATE_IN_BLOCK_COMMENT = make_byte_table("*/");
-constexpr ByteTable STATE_IN_LINE_COMMENT = make_byte_table("\\");
-constexpr ByteTable STATE_IN_STRING = make_byte_table("\"\\");
-
 // What a byte that both scans stop at does to the lexical state: quotes,
 // comment delimiters, backslashes and braces (other bytes do nothing
 // here). True when it opened a block.
-bool follow_byte(ScanState& st, const Options& opt, char c, char before, char after,
+[[gnu::always_inline]] inline bool follow_byte(ScanState& st, const Options& opt, char c, char before, char after,
                  unsigned char prev_byte) {
     switch (c) {
     case '"':
@@ -121,47 +119,139 @@ bool follow_byte(ScanState& st, const Options& opt, char c, char before, char af
 
 }  // namespace
 
-bool scan_line_state(Scanner& sc, const Options& opt, std::string_view text) {
+namespace {
+
+// The bytes the block scan stops at, in any state: each line's end, and
+// what may change the state or reach a converter. A "*" closes a comment
+// only before a "/", so the scan finds comment ends at their "/".
+constexpr ByteTable BLOCK_MARKS = make_byte_table("\n\"#(/\\{}");
+// Sixteen bytes per mask: a run often ends within its first bytes, and a
+// longer word would be searched again when the next run begins.
+constexpr std::size_t MARK_WORD = 16;
+using MarkMask = std::uint32_t;
+
+// Bit k set when p[k] is one of BLOCK_MARKS, for k below n (at most MARK_WORD).
+MarkMask marks_portable(const char* p, std::size_t n) {
+    MarkMask m = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (BLOCK_MARKS[static_cast<unsigned char>(p[k])] != 0) m |= MarkMask{1} << k;
+    return m;
+}
+
+#if defined(__SSE2__)
+// The same for MARK_WORD bytes at once.
+static_assert(MARK_WORD == 16, "one SSE2 register per mask");
+MarkMask marks_sse2(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i a = _mm_or_si128(is('\n'), is('"'));
+    const __m128i b = _mm_or_si128(is('('), is('/'));
+    const __m128i c = _mm_or_si128(is('\\'), is('{'));
+    const __m128i d = _mm_or_si128(is('}'), is('#'));
+    const __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    return static_cast<MarkMask>(_mm_movemask_epi8(all)) & 0xFFFFu;
+}
+#endif
+
+MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
+#if defined(__SSE2__)
+    if (n >= MARK_WORD && search == MarkSearch::best) return marks_sse2(p);
+#else
+    (void)search;
+#endif
+    return marks_portable(p, n < MARK_WORD ? n : MARK_WORD);
+}
+
+}  // namespace
+
+BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
+                          bool outside_comments_stop, MarkSearch search) {
     ScanState& st = sc.state;
-    unsigned char& prev_byte = sc.prev_byte;
-    prev_byte = 0;
+    const char* s = block.data();
+    const std::size_t n = block.size();
     sc.candidate = Pos{};
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (st.escape_pending) {
-            st.escape_pending = 0;
-            ++i;
-            continue;
-        }
-        const ByteTable& special = st.comment_depth > 0   ? STATE_IN_BLOCK_COMMENT
-                                   : st.comment_depth < 0 ? STATE_IN_LINE_COMMENT
-                                   : st.in_string != 0    ? STATE_IN_STRING
-                                   : st.brace_depth > 0   ? STATE_IN_BODY
-                                                          : STATE_AT_FILE_SCOPE;
-        const std::size_t at = find_marked(special, text, i);
-        if (at == n) {
-            prev_byte = static_cast<unsigned char>(text[n - 1]);
-            break;
-        }
-        if (at > i) prev_byte = static_cast<unsigned char>(text[at - 1]);
-        const char c = text[at];
-        const char before = at == 0 ? '\0' : text[at - 1];
-        const char after = at + 1 < n ? text[at + 1] : '\0';
-        if (c == '(') {
-            // Here a "(" would reach a converter: the line takes the other way.
-            if (before != '\'' && after != '\'' && st.comment_depth == 0 && st.in_string == 0 &&
-                st.in_define == 0 && st.brace_depth == 0)
-                return false;
-        } else {
-            follow_byte(st, opt, c, before, after, prev_byte);
-        }
-        prev_byte = static_cast<unsigned char>(c);
-        i = at + 1;
+    sc.prev_byte = 0;
+    // Where the current line and the one before it begin, and the state
+    // where the current line began: the state goes back to it when the
+    // line may not be taken.
+    std::size_t line_start = 0;
+    std::size_t last_line = 0;
+    int lines = 0;
+    ScanState at_line = st;
+    auto taken = [&]() {
+        st = at_line;
+        return BlockRun{line_start, lines, last_line};
+    };
+    if (outside_comments_stop && st.comment_depth == 0) return taken();
+    // The byte a backslash escapes is passed over, as the line scan does.
+    std::size_t escaped = std::string_view::npos;
+    if (st.escape_pending != 0) {
+        st.escape_pending = 0;
+        escaped = 0;
     }
-    if (st.comment_depth == -1) st.comment_depth = 0;
-    st.escape_pending = 0;
-    return true;
+    for (std::size_t base = 0; base < n; base += MARK_WORD) {
+        MarkMask m = marks(s + base, n - base, search);
+        while (m != 0) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
+            m &= m - 1;
+            const char c = s[at];
+            if (c == '\n') {
+                if (at - line_start > LINE_SIZE - 2) return taken();
+                // A line comment and an escape end with their line.
+                if (st.comment_depth == -1) st.comment_depth = 0;
+                escaped = std::string_view::npos;
+                ++lines;
+                last_line = line_start;
+                line_start = at + 1;
+                at_line = st;
+                if (outside_comments_stop && st.comment_depth == 0) return taken();
+                continue;
+            }
+            if (c == '#') {
+                // A line that begins with "#" takes the way of every line.
+                std::size_t j = line_start;
+                while (j < at && is_blank(s[j])) ++j;
+                if (j == at) return taken();
+                continue;
+            }
+            if (at == escaped) continue;
+            const char before = at > line_start ? s[at - 1] : '\0';
+            const char after = at + 1 < n ? s[at + 1] : '\0';
+            switch (c) {
+            case '(':
+                // Here a "(" would reach a converter: the line is not taken.
+                if (before != '\'' && after != '\'' && st.comment_depth == 0 && st.in_string == 0 &&
+                    st.in_define == 0 && st.brace_depth == 0)
+                    return taken();
+                break;
+            case '/':
+                // The "*" before it ends a block comment first, unless
+                // an escape pending at the start passed over it.
+                if (before == '*' && at - 1 != escaped && st.comment_depth > 0) --st.comment_depth;
+                follow_byte(st, opt, c, before, after, 0);
+                break;
+            case '\\':
+                // A backslash escapes nothing in a block comment.
+                if (st.comment_depth > 0) break;
+                {
+                    // The byte before it, as the line scan last saw one.
+                    const unsigned char prev =
+                        at > line_start && at - 1 != escaped ? static_cast<unsigned char>(s[at - 1]) : 0;
+                    follow_byte(st, opt, c, before, after, prev);
+                }
+                if (st.escape_pending != 0) {
+                    st.escape_pending = 0;
+                    escaped = at + 1;
+                }
+                break;
+            default:
+                follow_byte(st, opt, c, before, after, 0);
+                break;
+            }
+        }
+    }
+    // The last line has no newline in the block.
+    return taken();
 }
 
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -68,12 +69,27 @@ void branch_closed(Scanner& sc);       // #endif
 // Empties dst and scans the text from src to the end of its line into dst.
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst);
 
-// What scan_line does to the state for a whole line that it would copy
-// unchanged, in the default direction without -x (where only a "(" in code
-// at brace depth 0 reaches a converter, and the header state and the
-// candidate are read by no one): the line is not copied. False, with the
-// state left part-way, when a "(" would reach a converter: the caller
-// restores the state and scans the line with scan_line.
-bool scan_line_state(Scanner& sc, const Options& opt, std::string_view line);
+// How the block scan finds the bytes it stops at: sixteen at a time with
+// SSE2 where the machine has it, or one at a time. Both give the same
+// result; the tests run both.
+enum class MarkSearch { best, portable };
+
+// What scan_block_state took: whole lines from the start of the block.
+struct BlockRun {
+    std::size_t length = 0;     // their bytes, newlines included
+    int lines = 0;
+    std::size_t last_line = 0;  // where the last of them begins
+};
+
+// What scan_line does to the state for the lines at the start of `block`
+// that it would copy unchanged, in the default direction without -x (where
+// only a "(" in code at brace depth 0 reaches a converter, and the header
+// state and the candidate are read by no one). The lines are not copied.
+// The run ends before the first line that is not whole in the block (no
+// newline in it), is longer than the line limit, begins with "#" after
+// blanks, would hand a "(" to a converter, or, with outside_comments_stop,
+// begins outside a comment. The state is the one after the last line taken.
+BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
+                          bool outside_comments_stop, MarkSearch search = MarkSearch::best);
 
 }  // namespace zade::scan

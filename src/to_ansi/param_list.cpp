@@ -1,11 +1,15 @@
 #include "to_ansi/param_list.h"
 
+#include "scan/byte_table.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
 namespace zade {
 
 namespace {
+
+// Where a declarator may end or change its depth.
+constexpr ByteTable DECLARATOR_STOPS = make_byte_table(",;(){");
 
 bool is_visible(char c) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -93,6 +97,19 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
         if (c == '(') ++depth;
         if (c == ')') --depth;
         s = s.plus(1);
+        if (c == '(' || c == ')') continue;
+        // The bytes up to the next one that matters go in one piece; a
+        // visible one among them closes an open comma.
+        const std::string& text = s.line->text;
+        std::size_t end = s.at;
+        while (end < text.size()) {
+            const char d = text[end];
+            if (d == ',' || d == '/' || d == '(' || d == ')') break;
+            if (is_visible(d)) open_comma = npos;
+            ++end;
+        }
+        dst.append(text, s.at, end - s.at);
+        s.at = end;
     }
     dst.pop_back();
     lines.consume_lookahead();
@@ -193,8 +210,16 @@ Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool
             if (brace != nullptr) *brace = s;
             return Pos{};
         }
-        dst.push_back(c);
-        s = s.plus(1);
+        if (c == '(' || c == ')') {
+            dst.push_back(c);
+            s = s.plus(1);
+            continue;
+        }
+        // The bytes up to the next one that matters go in one piece.
+        const std::string& text = s.line->text;
+        const std::size_t end = find_marked(DECLARATOR_STOPS, text, s.at + 1);
+        dst.append(text, s.at, end - s.at);
+        s.at = end;
     }
 }
 

@@ -34,9 +34,19 @@ void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& 
     ++count;
 }
 
+// Tabs become blanks, and each run of blanks one blank: in one pass, as
+// every list and declaration of a header goes through it.
 void normalise_blanks(std::string& text) {
-    replace_char(text, '\t', ' ', 0);
-    collapse_blanks(text);
+    std::size_t w = 0;
+    bool prev_blank = false;
+    for (std::size_t r = 0; r < text.size(); ++r) {
+        const char c = text[r];
+        const bool blank = is_blank(c);
+        if (!blank) text[w++] = c;
+        else if (!prev_blank) text[w++] = ' ';
+        prev_blank = blank;
+    }
+    text.resize(w);
 }
 
 // A declaration that begins with a name directly followed by "(" is a call
@@ -153,14 +163,19 @@ int split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
     std::size_t p = skip_blanks(list);
     if (p < list.size() && list[p] == ')') return 1;
     std::string name;
+    const std::size_t n = list.size();
     for (;;) {
         p += skip_blanks(list.substr(p));
-        std::size_t next = copy_until(name, list.substr(p), ",)");
-        if (next == npos) return 1;
+        std::size_t end = p;
+        while (end < n && list[end] != ',' && list[end] != ')') ++end;
+        if (end == n) return 1;
+        name.assign(list, p, end - p);
         trim_right(name);
-        if (find_any(name, " *\t") != 0) return 0;
+        // A blank or a star inside an entry: it declares, so it is no name.
+        for (char c : name)
+            if (c == ' ' || c == '*' || c == '\t') return 0;
         store(reporter, names.param_names, names.param_count, name);
-        p += next;
+        p = end + 1;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "scan/scanner.h"
 
 namespace {
 
@@ -96,12 +97,39 @@ bool passes_through_unchanged(std::string_view text) {
     return true;
 }
 
+// The block scan finds the same lines and leaves the same state whichever
+// way it looks for its bytes, from any of a few states at a line start.
+void check_block_scan(std::string_view text, std::uint8_t how) {
+    zade::Options opt;
+    opt.sjis_source = how & 1;
+    for (int start = 0; start < 4; ++start) {
+        zade::scan::Scanner a, b;
+        zade::scan::ScanState st;
+        st.brace_depth = start & 1;
+        st.comment_depth = start == 2 ? 1 : 0;
+        st.in_string = start == 3 ? 1 : 0;
+        a.state = b.state = st;
+        const bool stop = (how & 2) != 0;
+        const auto ra = zade::scan::scan_block_state(a, opt, text, stop, zade::scan::MarkSearch::best);
+        const auto rb = zade::scan::scan_block_state(b, opt, text, stop, zade::scan::MarkSearch::portable);
+        const zade::scan::ScanState& x = a.state;
+        const zade::scan::ScanState& y = b.state;
+        if (ra.length != rb.length || ra.lines != rb.lines || ra.last_line != rb.last_line ||
+            x.comment_depth != y.comment_depth || x.in_string != y.in_string ||
+            x.escape_pending != y.escape_pending || x.brace_depth != y.brace_depth) {
+            std::fprintf(stderr, "the two block scans differ from start state %d\n", start);
+            std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Cursor c{data, size};
     const std::vector<std::string> args = options_from(c);
     const std::string text = c.take(size);
+    check_block_scan(text, size > 0 ? data[0] : 0);
 
     // fmemopen refuses an empty buffer on some C libraries; one spare byte
     // outside the stream's size keeps it valid.

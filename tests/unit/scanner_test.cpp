@@ -350,15 +350,47 @@ public:
     bool void_word(std::string&, zade::Pos, bool, const zade::scan::ScanState&) override { return false; }
 };
 
-TEST(ScanLineState, AgreesWithScanLineOnRandomLines) {
-    // Bytes that change the state, Shift-JIS leads and trails, and filler.
-    const std::string alphabet = "\"'(){}/*\\;# xv\x83\x5c\x95\xe0" "a_1\t";
+// The reference: scan_line on each line in turn, with the block scan's
+// rules for where a run of lines ends.
+zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::Options& opt,
+                                           std::string_view block, bool outside_comments_stop) {
+    zade::scan::BlockRun run;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t nl = block.find('\n', start);
+        if (nl == std::string_view::npos || nl - start > zade::LINE_SIZE - 2) return run;
+        const std::string text(block.substr(start, nl - start));
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first != std::string::npos && text[first] == '#') return run;
+        if (outside_comments_stop && sc.state.comment_depth == 0) return run;
+        const zade::scan::ScanState before = sc.state;
+        RecordingSink sink;
+        zade::Line line{text, 1};
+        std::string out;
+        zade::scan::scan_line(sc, opt, sink, zade::Pos{&line, 0}, out);
+        EXPECT_EQ(out, text);
+        if (sink.parens > 0) {
+            sc.state = before;
+            return run;
+        }
+        run.length = nl + 1;
+        ++run.lines;
+        run.last_line = start;
+        start = nl + 1;
+    }
+}
+
+TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
+    // Bytes that change the state, Shift-JIS leads and trails, filler, and
+    // newlines often enough that lines begin at every offset of the
+    // 64-byte words the fast search reads.
+    const std::string alphabet = "\"'(){}/*\\;# xv\x83\x5c\x95\xe0" "a_1\t\n\n";
     std::uint64_t seed = 12345;
     auto next = [&]() {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<std::size_t>(seed >> 33);
     };
-    int compared = 0, gave_up = 0;
+    int whole = 0, cut = 0, lines = 0;
     for (int round = 0; round < 20000; ++round) {
         zade::Options opt;
         opt.sjis_source = next() % 4 == 0 ? 0 : 1;
@@ -367,36 +399,45 @@ TEST(ScanLineState, AgreesWithScanLineOnRandomLines) {
         start.in_string = start.comment_depth == 0 && next() % 3 == 0 ? 1 : 0;
         start.escape_pending = next() % 5 == 0 ? 1 : 0;
         start.brace_depth = static_cast<int>(next() % 3);
-        std::string text;
-        const std::size_t len = next() % 40;
-        for (std::size_t k = 0; k < len; ++k) text += alphabet[next() % alphabet.size()];
-
-        zade::scan::Scanner full;
-        full.state = start;
-        RecordingSink sink;
-        zade::Line line{text, 1};
-        std::string out;
-        zade::scan::scan_line(full, opt, sink, zade::Pos{&line, 0}, out);
-
-        zade::scan::Scanner fast;
-        fast.state = start;
-        const bool kept = zade::scan::scan_line_state(fast, opt, text);
-        EXPECT_EQ(kept, sink.parens == 0) << "[" << text << "]";
-        if (!kept) {
-            ++gave_up;
-            continue;
+        const bool outside_comments_stop = next() % 6 == 0;
+        std::string block;
+        const std::size_t len = next() % 300;
+        for (std::size_t k = 0; k < len; ++k) block += alphabet[next() % alphabet.size()];
+        // Now and then a line at the limit, or one over it.
+        if (round % 500 == 0) {
+            block += std::string(zade::LINE_SIZE - 2 + (round / 500) % 2, 'x') + "\n";
+            block += "{\n";
         }
-        ++compared;
-        const zade::scan::ScanState& a = full.state;
-        const zade::scan::ScanState& b = fast.state;
-        EXPECT_EQ(std::tie(a.comment_depth, a.in_string, a.escape_pending, a.in_define, a.brace_depth),
-                  std::tie(b.comment_depth, b.in_string, b.escape_pending, b.in_define, b.brace_depth))
-            << "[" << text << "] from depth " << start.brace_depth << " comment " << start.comment_depth;
-        EXPECT_EQ(out, text);
+        if (next() % 4 == 0) block += '\n';
+
+        zade::scan::Scanner reference;
+        reference.state = start;
+        const zade::scan::BlockRun want =
+            scan_lines_one_by_one(reference, opt, block, outside_comments_stop);
+        for (auto search : {zade::scan::MarkSearch::best, zade::scan::MarkSearch::portable}) {
+            zade::scan::Scanner fast;
+            fast.state = start;
+            const zade::scan::BlockRun got =
+                zade::scan::scan_block_state(fast, opt, block, outside_comments_stop, search);
+            const char* how = search == zade::scan::MarkSearch::best ? "best" : "portable";
+            EXPECT_EQ(std::tie(got.length, got.lines, got.last_line),
+                      std::tie(want.length, want.lines, want.last_line))
+                << how << " [" << block << "]";
+            const zade::scan::ScanState& a = reference.state;
+            const zade::scan::ScanState& b = fast.state;
+            EXPECT_EQ(std::tie(a.comment_depth, a.in_string, a.escape_pending, a.in_define, a.brace_depth),
+                      std::tie(b.comment_depth, b.in_string, b.escape_pending, b.in_define, b.brace_depth))
+                << how << " [" << block << "] from depth " << start.brace_depth << " comment "
+                << start.comment_depth;
+        }
+        lines += want.lines;
+        if (want.length == block.size()) ++whole;
+        else ++cut;
     }
-    // Both outcomes must have been met often.
-    EXPECT_GT(compared, 5000);
-    EXPECT_GT(gave_up, 300);
+    // Runs that take the whole block and runs cut short must both be common.
+    EXPECT_GT(whole, 1000);
+    EXPECT_GT(cut, 5000);
+    EXPECT_GT(lines, 20000);
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 
 namespace zade::driver {
 
+// The input is read a block of this size at a time.
+inline constexpr std::size_t READ_BLOCK = std::size_t{1} << 18;
+
 // A block reader over in_stream: lines are cut from it byte by byte
 // without a library call per byte.
 struct Reader {
     std::FILE* file = nullptr;
-    std::vector<char> buf = std::vector<char>(std::size_t{1} << 18);
+    std::vector<char> buf = std::vector<char>(READ_BLOCK);
     std::size_t pos = 0;
     std::size_t len = 0;
     bool eof = false;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
+#include "driver/line_source.h"
 #include "stream_text.h"
 
 namespace {
@@ -45,6 +46,7 @@ private:
 };
 
 using Outcome = RunResult;
+using zade::driver::READ_BLOCK;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -187,12 +189,12 @@ TEST(Property, LineRulesHoldAcrossReadBlocks) {
     Rng rng(7);
     for (int sample = 0; sample < 6; ++sample) {
         std::string text;
-        while (text.size() < 200000) {
+        while (text.size() < 3 * READ_BLOCK + 4000) {
             std::size_t len = rng.below(90);
             for (std::size_t i = 0; i < len; ++i) text += static_cast<char>('a' + rng.below(26));
             text += '\n';
         }
-        for (std::size_t edge : {65536u, 131072u, 196608u}) {
+        for (std::size_t edge : {READ_BLOCK, 2 * READ_BLOCK, 3 * READ_BLOCK}) {
             const std::size_t at = edge - 3 + rng.below(6);
             if (sample % 3 != 2) text[at] = '\r';
             if (sample % 3 != 0) text[at + 1 + rng.below(40)] = '\0';
@@ -364,6 +366,53 @@ TEST(Property, ConvertedSourceConvertsToItself) {
         const Outcome listed_once = run_zade({"-e"}, source);
         const Outcome listed_twice = run_zade({"-e"}, first.out);
         ASSERT_EQ(listed_twice.out, listed_once.out) << "source:\n" << source;
+    }
+}
+
+// Comments, strings, character constants, continued lines and directives
+// that carry the scanner's state from line to line.
+const char* const STATE_STRETCH =
+    "/* a comment over lines { ( \" '\n"
+    " * still inside ( { f(a) int a;\n"
+    " */\n"
+    "static char *s1 = \"a \\\" { ( string\";\n"
+    "static char *s2 = \"continued \\\n"
+    "string ( { f(b) int b;\";\n"
+    "// a line comment ( { \\\n"
+    "int after_comment;\n"
+    "#if 0\n"
+    "int f0(a) int a; { return a; }\n"
+    "#endif\n"
+    "char c1 = '{', c2 = '\"', c3 = '\\\\';\n"
+    "/* nested /* levels */ still? */ int x1;\n"
+    "#define M(a, b) \\\n"
+    "    ((a) + (b))\n"
+    "int y1 = '(';\n";
+
+TEST(Property, ConversionDoesNotDependOnWhereBlocksEnd) {
+    // Text that ends at file scope, then text that carries state across
+    // lines and headers after it: converted together, they give what each
+    // gives alone, wherever the edge of a read block falls in the second.
+    Rng rng(2026);
+    for (int sample = 0; sample < 24; ++sample) {
+        std::string first;
+        while (first.size() < READ_BLOCK - 600) first += kr_file(rng);
+        if (first.size() > READ_BLOCK - 400) first.resize(first.rfind("\n}\n", READ_BLOCK - 400) + 3);
+        const std::size_t length = READ_BLOCK - 1 - rng.below(380);
+        first += std::string(length - first.size(), '\n');
+        std::string second = STATE_STRETCH;
+        for (int i = 0; i < 4; ++i) second += kr_definition(rng, 900 + i);
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{}, {"-p"}}) {
+            const Outcome whole = run_zade(args, first + second);
+            const Outcome a = run_zade(args, first);
+            const Outcome b = run_zade(args, second);
+            ASSERT_EQ(whole.status, 0) << whole.err;
+            ASSERT_EQ(whole.err, a.err + b.err);
+            ASSERT_EQ(whole.out, a.out + b.out)
+                << "sample " << sample << ", the edge at byte " << READ_BLOCK - first.size()
+                << " of the second text";
+        }
     }
 }
 

@@ -114,7 +114,9 @@ bool Conversion::copy_unchanged_lines() {
     if (run.lines == 0) return false;
     const std::string_view last = block.substr(run.last_line, run.length - 1 - run.last_line);
     kr.out_decl_count = 0;
-    if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
+    if (options.on(OPT_TO_KR)) {
+        // Converting to old style reads no type line.
+    } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
         // The line may hold a type alone for the header below it.
         std::string& out_line = lines.out_line;
         out_line.assign(last);
@@ -139,8 +141,9 @@ void Conversion::convert_input() {
     lines.line_number = 0;
     Line& in_line = lines.in_line;
     std::string& out_line = lines.out_line;
-    // Only the default direction without -x leaves lines alone that way.
-    const bool fast = !options.on(OPT_TO_KR | OPT_XC);
+    // With -x a "(" in a body reaches the converter to prototypes, which
+    // the block scan does not follow.
+    const bool fast = options.on(OPT_TO_KR) || !options.on(OPT_XC);
     for (;;) {
         if (fast && copy_unchanged_lines()) continue;
         if (!take_line(lines, *this)) {

@@ -62,9 +62,11 @@ public:
     int dispatch_line(Line& in, std::string& out);
 
     // Converts the next lines straight from the read block while no
-    // converter can look at them (lines in a body, in a comment, without
-    // any "(" at file scope), so that they go out unchanged in one piece;
-    // false when not even the first line may go that way.
+    // converter can look at them (in the default direction lines in a body,
+    // in a comment, without any "(" at file scope; converting to old style
+    // lines without "(" or a word void in code), so that they go out
+    // unchanged in one piece; false when not even the first line may go
+    // that way.
     bool copy_unchanged_lines();
 
     // Where the scan hands a "(" and a word void: the converter is chosen here.

@@ -125,22 +125,27 @@ namespace {
 // what may change the state or reach a converter. A "*" closes a comment
 // only before a "/", so the scan finds comment ends at their "/".
 constexpr ByteTable BLOCK_MARKS = make_byte_table("\n\"#(/\\{}");
+// Converting to old style, a ";" also changes the header state, and a word
+// void may be replaced.
+constexpr ByteTable BLOCK_MARKS_TO_KR = make_byte_table("\n\"#(/\\{};v");
 // Sixteen bytes per mask: a run often ends within its first bytes, and a
 // longer word would be searched again when the next run begins.
 constexpr std::size_t MARK_WORD = 16;
 using MarkMask = std::uint32_t;
 
-// Bit k set when p[k] is one of BLOCK_MARKS, for k below n (at most MARK_WORD).
-MarkMask marks_portable(const char* p, std::size_t n) {
+// Bit k set when p[k] is one of the table's bytes, for k below n (at most
+// MARK_WORD).
+MarkMask marks_portable(const ByteTable& table, const char* p, std::size_t n) {
     MarkMask m = 0;
     for (std::size_t k = 0; k < n; ++k)
-        if (BLOCK_MARKS[static_cast<unsigned char>(p[k])] != 0) m |= MarkMask{1} << k;
+        if (table[static_cast<unsigned char>(p[k])] != 0) m |= MarkMask{1} << k;
     return m;
 }
 
 #if defined(__SSE2__)
-// The same for MARK_WORD bytes at once.
+// The same for MARK_WORD bytes at once, BLOCK_MARKS or BLOCK_MARKS_TO_KR.
 static_assert(MARK_WORD == 16, "one SSE2 register per mask");
+template <bool ToKr>
 MarkMask marks_sse2(const char* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
@@ -148,24 +153,44 @@ MarkMask marks_sse2(const char* p) {
     const __m128i b = _mm_or_si128(is('('), is('/'));
     const __m128i c = _mm_or_si128(is('\\'), is('{'));
     const __m128i d = _mm_or_si128(is('}'), is('#'));
-    const __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    if constexpr (ToKr) all = _mm_or_si128(all, _mm_or_si128(is(';'), is('v')));
     return static_cast<MarkMask>(_mm_movemask_epi8(all)) & 0xFFFFu;
 }
 #endif
 
+template <bool ToKr>
 MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
 #if defined(__SSE2__)
-    if (n >= MARK_WORD && search == MarkSearch::best) return marks_sse2(p);
+    if (n >= MARK_WORD && search == MarkSearch::best) return marks_sse2<ToKr>(p);
 #else
     (void)search;
 #endif
-    return marks_portable(p, n < MARK_WORD ? n : MARK_WORD);
+    return marks_portable(ToKr ? BLOCK_MARKS_TO_KR : BLOCK_MARKS, p, n < MARK_WORD ? n : MARK_WORD);
 }
 
-}  // namespace
+// The header state after a line when converting to old style, as
+// scan_line leaves it: the line's last ";" or "{" (at index `event` of the
+// line, npos for none) decides by the text after it; without one, the
+// line itself decides when the state was none at its start.
+void follow_header_state(ScanState& st, const ScanState& at_start, std::string_view line,
+                         std::size_t event, bool event_in_code) {
+    if (event == std::string_view::npos) {
+        if (at_start.header_state != 0) return;
+        std::size_t h = npos;
+        if (at_start.comment_depth == 0 && at_start.in_string == 0) h = looks_like_header(line);
+        if (h != npos) st.header_state = 1;
+        else if (has_code(line)) st.header_state = 2;
+    } else if (!event_in_code) {
+        st.header_state = 0;
+    } else {
+        st.header_state = looks_like_header(line.substr(event + 1)) != npos ? 1 : 0;
+    }
+}
 
-BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
-                          bool outside_comments_stop, MarkSearch search) {
+template <bool ToKr>
+BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
+                    MarkSearch search) {
     ScanState& st = sc.state;
     const char* s = block.data();
     const std::size_t n = block.size();
@@ -182,6 +207,10 @@ BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view bloc
         st = at_line;
         return BlockRun{line_start, lines, last_line};
     };
+    // Converting to old style: the last ";" or "{" of the line, which sets
+    // the header state the next line starts from, and whether it was code.
+    std::size_t event_at = std::string_view::npos;
+    bool event_in_code = false;
     if (outside_comments_stop && st.comment_depth == 0) return taken();
     // The byte a backslash escapes is passed over, as the line scan does.
     std::size_t escaped = std::string_view::npos;
@@ -190,13 +219,20 @@ BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view bloc
         escaped = 0;
     }
     for (std::size_t base = 0; base < n; base += MARK_WORD) {
-        MarkMask m = marks(s + base, n - base, search);
+        MarkMask m = marks<ToKr>(s + base, n - base, search);
         while (m != 0) {
             const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
             m &= m - 1;
             const char c = s[at];
             if (c == '\n') {
                 if (at - line_start > LINE_SIZE - 2) return taken();
+                if constexpr (ToKr) {
+                    const std::string_view line(s + line_start, at - line_start);
+                    follow_header_state(st, at_line, line,
+                                        event_at == std::string_view::npos ? event_at : event_at - line_start,
+                                        event_in_code);
+                    event_at = std::string_view::npos;
+                }
                 // A line comment and an escape end with their line.
                 if (st.comment_depth == -1) st.comment_depth = 0;
                 escaped = std::string_view::npos;
@@ -214,14 +250,26 @@ BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view bloc
                 if (j == at) return taken();
                 continue;
             }
-            if (at == escaped) continue;
+            // A word void at the start of a line is looked at even when
+            // an escape passes over its first letter.
+            if (at == escaped && !(ToKr && c == 'v' && at == line_start)) continue;
             const char before = at > line_start ? s[at - 1] : '\0';
             const char after = at + 1 < n ? s[at + 1] : '\0';
             switch (c) {
             case '(':
                 // Here a "(" would reach a converter: the line is not taken.
                 if (before != '\'' && after != '\'' && st.comment_depth == 0 && st.in_string == 0 &&
-                    st.in_define == 0 && st.brace_depth == 0)
+                    st.in_define == 0 && (ToKr || st.brace_depth == 0))
+                    return taken();
+                break;
+            case ';':
+                event_at = at;
+                event_in_code = st.comment_depth == 0 && st.in_string == 0;
+                break;
+            case 'v':
+                // A word void may be replaced: the line is not taken.
+                if (st.comment_depth == 0 && st.in_string == 0 &&
+                    block.substr(at, 4) == std::string_view("void"))
                     return taken();
                 break;
             case '/':
@@ -245,13 +293,24 @@ BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view bloc
                 }
                 break;
             default:
-                follow_byte(st, opt, c, before, after, 0);
+                if (follow_byte(st, opt, c, before, after, 0) && ToKr) {
+                    event_at = at;
+                    event_in_code = true;
+                }
                 break;
             }
         }
     }
     // The last line has no newline in the block.
     return taken();
+}
+
+}  // namespace
+
+BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
+                          bool outside_comments_stop, MarkSearch search) {
+    if (opt.on(OPT_TO_KR)) return scan_block<true>(sc, opt, block, outside_comments_stop, search);
+    return scan_block<false>(sc, opt, block, outside_comments_stop, search);
 }
 
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {

@@ -82,13 +82,15 @@ struct BlockRun {
 };
 
 // What scan_line does to the state for the lines at the start of `block`
-// that it would copy unchanged, in the default direction without -x (where
-// only a "(" in code at brace depth 0 reaches a converter, and the header
-// state and the candidate are read by no one). The lines are not copied.
-// The run ends before the first line that is not whole in the block (no
-// newline in it), is longer than the line limit, begins with "#" after
-// blanks, would hand a "(" to a converter, or, with outside_comments_stop,
-// begins outside a comment. The state is the one after the last line taken.
+// that it would copy unchanged: in the default direction without -x, where
+// only a "(" in code at brace depth 0 reaches a converter and the header
+// state is read by no one; converting to old style, where every "(" in code
+// and every word void may reach one, and the header state is followed. The
+// lines are not copied. The run ends before the first line that is not
+// whole in the block (no newline in it), is longer than the line limit,
+// begins with "#" after blanks, would hand a "(" or a void to a converter,
+// or, with outside_comments_stop, begins outside a comment. The state is the
+// one after the last line taken; the candidate is none.
 BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
                           bool outside_comments_stop, MarkSearch search = MarkSearch::best);
 

@@ -343,11 +343,15 @@ TEST_F(ScannerTest, HeaderStateWithToKr) {
 class RecordingSink final : public zade::scan::CodeSink {
 public:
     int parens = 0;
+    int voids = 0;  // calls at a word that begins with "void"
     zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::Scanner&) override {
         ++parens;
         return paren.plus(1);
     }
-    bool void_word(std::string&, zade::Pos, bool, const zade::scan::ScanState&) override { return false; }
+    bool void_word(std::string&, zade::Pos at, bool, const zade::scan::ScanState&) override {
+        if (at.rest().starts_with("void")) ++voids;
+        return false;
+    }
 };
 
 // The reference: scan_line on each line in turn, with the block scan's
@@ -369,7 +373,7 @@ zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::
         std::string out;
         zade::scan::scan_line(sc, opt, sink, zade::Pos{&line, 0}, out);
         EXPECT_EQ(out, text);
-        if (sink.parens > 0) {
+        if (sink.parens > 0 || sink.voids > 0) {
             sc.state = before;
             return run;
         }
@@ -385,12 +389,18 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
     // newlines often enough that lines begin at every offset of the
     // 64-byte words the fast search reads.
     const std::string alphabet = "\"'(){}/*\\;# xv\x83\x5c\x95\xe0" "a_1\t\n\n";
+    // Converting to old style the header state matters too: words that
+    // begin declarations and headers, and void.
+    const std::vector<std::string> tokens = {"int ", "f", "(", ")", "void", "void ", "char *", ";", "{", "}",
+                                             "\n", "/*", "*/", "//", "\"", "'", "\\", "#", " ", "\t",
+                                             "static ", "x", ",", "else", "return ", "\x83\x5c", "*"};
     std::uint64_t seed = 12345;
     auto next = [&]() {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<std::size_t>(seed >> 33);
     };
     int whole = 0, cut = 0, lines = 0;
+    int header_states[3] = {0, 0, 0};
     for (int round = 0; round < 20000; ++round) {
         zade::Options opt;
         opt.sjis_source = next() % 4 == 0 ? 0 : 1;
@@ -400,9 +410,19 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         start.escape_pending = next() % 5 == 0 ? 1 : 0;
         start.brace_depth = static_cast<int>(next() % 3);
         const bool outside_comments_stop = next() % 6 == 0;
+        const bool to_kr = round % 2 == 1;
+        if (to_kr) {
+            opt.options |= zade::OPT_TO_KR;
+            if (next() % 3 == 0) opt.options |= zade::OPT_XC;
+            start.header_state = static_cast<int>(next() % 3);
+        }
         std::string block;
         const std::size_t len = next() % 300;
-        for (std::size_t k = 0; k < len; ++k) block += alphabet[next() % alphabet.size()];
+        if (to_kr && next() % 2 == 0) {
+            while (block.size() < len) block += tokens[next() % tokens.size()];
+        } else {
+            for (std::size_t k = 0; k < len; ++k) block += alphabet[next() % alphabet.size()];
+        }
         // Now and then a line at the limit, or one over it.
         if (round % 500 == 0) {
             block += std::string(zade::LINE_SIZE - 2 + (round / 500) % 2, 'x') + "\n";
@@ -429,7 +449,13 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
                       std::tie(b.comment_depth, b.in_string, b.escape_pending, b.in_define, b.brace_depth))
                 << how << " [" << block << "] from depth " << start.brace_depth << " comment "
                 << start.comment_depth;
+            // Only converting to old style reads the header state.
+            if (to_kr) {
+                EXPECT_EQ(a.header_state, b.header_state)
+                    << how << " [" << block << "] from header state " << start.header_state;
+            }
         }
+        if (to_kr) ++header_states[reference.state.header_state];
         lines += want.lines;
         if (want.length == block.size()) ++whole;
         else ++cut;
@@ -438,6 +464,7 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
     EXPECT_GT(whole, 1000);
     EXPECT_GT(cut, 5000);
     EXPECT_GT(lines, 20000);
+    for (int count : header_states) EXPECT_GT(count, 500);
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ void look_for_header_after(Scanner& sc, const Pos& p) {
 // Bytes at which the scanner may change its state or call a converter;
 // the bytes between them are copied as one run. "v" matters only when
 // converting to K&R.
-constexpr ByteTable SPECIAL_PLAIN = make_byte_table("\"(*/;\\{}");
-constexpr ByteTable SPECIAL_TO_KR = make_byte_table("\"(*/;\\{}v");
+// A "*" does nothing in code: it closes a comment only inside one.
+constexpr ByteTable SPECIAL_PLAIN = make_byte_table("\"(/;\\{}");
+constexpr ByteTable SPECIAL_TO_KR = make_byte_table("\"(/;\\{}v");
 // Inside a comment or a string fewer bytes matter: the others would go
 // through the cases below without any effect. A backslash escapes nothing
 // in a block comment, as in C.
@@ -339,7 +340,7 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
                 candidate = src;
             }
         }
-        if (src.c() == 'v' && st.comment_depth == 0 && st.in_string == 0) {
+        if (src.rest().starts_with("void") && st.comment_depth == 0 && st.in_string == 0) {
             if (sink.void_word(dst, src, true, st)) p = src.plus(4);
         }
     }
@@ -399,7 +400,8 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
             else candidate = Pos{};
             break;
         case 'v':
-            if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR)) {
+            if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR) &&
+                text.compare(at, 4, "void") == 0) {
                 sync();
                 if (sink.void_word(dst, p, false, st)) next = p.plus(4);
                 from = next.at;

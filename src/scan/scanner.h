@@ -51,9 +51,10 @@ public:
     // where the scan goes on, or none when the rest of the line has been
     // queued (the line is done).
     virtual Pos code_paren(std::string& dst, Pos paren, const Scanner& sc) = 0;
-    // With -a, the letter "v" in code (at_line_start: the first byte the
-    // line is scanned from). Appends the replacement of a word void to dst,
-    // or does nothing; true when it replaced one.
+    // With -a, a "void" in code, maybe the start of a longer word
+    // (at_line_start: the first byte the line is scanned from). Appends the
+    // replacement of a word void to dst, or does nothing; true when it
+    // replaced one.
     virtual bool void_word(std::string& dst, Pos at, bool at_line_start, const ScanState& st) = 0;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -170,23 +171,21 @@ MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
     return marks_portable(ToKr ? BLOCK_MARKS_TO_KR : BLOCK_MARKS, p, n < MARK_WORD ? n : MARK_WORD);
 }
 
-// The header state after a line when converting to old style, as
-// scan_line leaves it: the line's last ";" or "{" (at index `event` of the
-// line, npos for none) decides by the text after it; without one, the
-// line itself decides when the state was none at its start.
-void follow_header_state(ScanState& st, const ScanState& at_start, std::string_view line,
-                         std::size_t event, bool event_in_code) {
+// Converting to old style, the header state within a line as scan_line
+// keeps it: the line's last ";" or "{" so far (at index `event` of the
+// line, npos for none) decides by the text after it; before any, the line
+// itself decides when the state was none at its start.
+int header_state_in_line(const ScanState& at_start, std::string_view line, std::size_t event,
+                         bool event_in_code) {
     if (event == std::string_view::npos) {
-        if (at_start.header_state != 0) return;
+        if (at_start.header_state != 0) return at_start.header_state;
         std::size_t h = npos;
         if (at_start.comment_depth == 0 && at_start.in_string == 0) h = looks_like_header(line);
-        if (h != npos) st.header_state = 1;
-        else if (has_code(line)) st.header_state = 2;
-    } else if (!event_in_code) {
-        st.header_state = 0;
-    } else {
-        st.header_state = looks_like_header(line.substr(event + 1)) != npos ? 1 : 0;
+        if (h != npos) return 1;
+        return has_code(line) != 0 ? 2 : 0;
     }
+    if (!event_in_code) return 0;
+    return looks_like_header(line.substr(event + 1)) != npos ? 1 : 0;
 }
 
 template <bool ToKr>
@@ -208,10 +207,31 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
         st = at_line;
         return BlockRun{line_start, lines, last_line};
     };
-    // Converting to old style: the last ";" or "{" of the line, which sets
-    // the header state the next line starts from, and whether it was code.
+    // Converting to old style: the last ";" or "{" of the line so far, and
+    // whether it was code; the header state it leaves, once known (for
+    // event_at, npos: the line's own); the end of the line, once found.
     std::size_t event_at = std::string_view::npos;
     bool event_in_code = false;
+    std::size_t known_for = 0;
+    int known_state = -1;
+    std::size_t line_end = std::string_view::npos;
+    // The header state where the scan is, -1 when the line is not whole in
+    // the block.
+    auto header_state_here = [&](std::size_t from) {
+        if (line_end == std::string_view::npos) {
+            const void* nl = std::memchr(s + from, '\n', n - from);
+            if (nl == nullptr) return -1;
+            line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - s);
+        }
+        if (known_state < 0 || known_for != event_at) {
+            const std::string_view line(s + line_start, line_end - line_start);
+            known_state = header_state_in_line(
+                at_line, line, event_at == std::string_view::npos ? event_at : event_at - line_start,
+                event_in_code);
+            known_for = event_at;
+        }
+        return known_state;
+    };
     if (outside_comments_stop && st.comment_depth == 0) return taken();
     // The byte a backslash escapes is passed over, as the line scan does.
     std::size_t escaped = std::string_view::npos;
@@ -228,11 +248,11 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
             if (c == '\n') {
                 if (at - line_start > LINE_SIZE - 2) return taken();
                 if constexpr (ToKr) {
-                    const std::string_view line(s + line_start, at - line_start);
-                    follow_header_state(st, at_line, line,
-                                        event_at == std::string_view::npos ? event_at : event_at - line_start,
-                                        event_in_code);
+                    line_end = at;
+                    st.header_state = header_state_here(at);
                     event_at = std::string_view::npos;
+                    known_state = -1;
+                    line_end = std::string_view::npos;
                 }
                 // A line comment and an escape end with their line.
                 if (st.comment_depth == -1) st.comment_depth = 0;
@@ -258,10 +278,14 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
             const char after = at + 1 < n ? s[at + 1] : '\0';
             switch (c) {
             case '(':
+                if (before == '\'' || after == '\'' || st.comment_depth != 0 || st.in_string != 0 ||
+                    st.in_define != 0)
+                    break;
                 // Here a "(" would reach a converter: the line is not taken.
-                if (before != '\'' && after != '\'' && st.comment_depth == 0 && st.in_string == 0 &&
-                    st.in_define == 0 && (ToKr || st.brace_depth == 0))
-                    return taken();
+                if (st.brace_depth == 0) return taken();
+                // In a body the converter to old style reads a list only
+                // behind what looks like the start of a declaration.
+                if (ToKr && header_state_here(at) != 2 && header_state_here(at) != 0) return taken();
                 break;
             case ';':
                 event_at = at;

@@ -344,8 +344,11 @@ class RecordingSink final : public zade::scan::CodeSink {
 public:
     int parens = 0;
     int voids = 0;  // calls at a word that begins with "void"
-    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::Scanner&) override {
-        ++parens;
+    // Converting to old style, a "(" in a body where no declaration seems
+    // to begin is one the converter leaves at once.
+    bool to_kr = false;
+    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::Scanner& sc) override {
+        if (!(to_kr && sc.state.brace_depth != 0 && sc.state.header_state != 1)) ++parens;
         return paren.plus(1);
     }
     bool void_word(std::string&, zade::Pos at, bool, const zade::scan::ScanState&) override {
@@ -369,6 +372,7 @@ zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::
         if (outside_comments_stop && sc.state.comment_depth == 0) return run;
         const zade::scan::ScanState before = sc.state;
         RecordingSink sink;
+        sink.to_kr = opt.on(zade::OPT_TO_KR);
         zade::Line line{text, 1};
         std::string out;
         zade::scan::scan_line(sc, opt, sink, zade::Pos{&line, 0}, out);

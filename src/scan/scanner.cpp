@@ -177,15 +177,18 @@ MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
 // itself decides when the state was none at its start.
 int header_state_in_line(const ScanState& at_start, std::string_view line, std::size_t event,
                          bool event_in_code) {
+    // A text without "(" never looks like a header.
+    auto may_be_header = [](std::string_view text) {
+        return !text.empty() && std::memchr(text.data(), '(', text.size()) != nullptr &&
+               looks_like_header(text) != npos;
+    };
     if (event == std::string_view::npos) {
         if (at_start.header_state != 0) return at_start.header_state;
-        std::size_t h = npos;
-        if (at_start.comment_depth == 0 && at_start.in_string == 0) h = looks_like_header(line);
-        if (h != npos) return 1;
+        if (at_start.comment_depth == 0 && at_start.in_string == 0 && may_be_header(line)) return 1;
         return has_code(line) != 0 ? 2 : 0;
     }
     if (!event_in_code) return 0;
-    return looks_like_header(line.substr(event + 1)) != npos ? 1 : 0;
+    return may_be_header(line.substr(event + 1)) ? 1 : 0;
 }
 
 template <bool ToKr>
@@ -214,15 +217,8 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
     bool event_in_code = false;
     std::size_t known_for = 0;
     int known_state = -1;
-    std::size_t line_end = std::string_view::npos;
-    // The header state where the scan is, -1 when the line is not whole in
-    // the block.
-    auto header_state_here = [&](std::size_t from) {
-        if (line_end == std::string_view::npos) {
-            const void* nl = std::memchr(s + from, '\n', n - from);
-            if (nl == nullptr) return -1;
-            line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - s);
-        }
+    // The header state where the scan is, in a line that ends at line_end.
+    auto header_state_here = [&](std::size_t line_end) {
         if (known_state < 0 || known_for != event_at) {
             const std::string_view line(s + line_start, line_end - line_start);
             known_state = header_state_in_line(
@@ -248,11 +244,9 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
             if (c == '\n') {
                 if (at - line_start > LINE_SIZE - 2) return taken();
                 if constexpr (ToKr) {
-                    line_end = at;
                     st.header_state = header_state_here(at);
                     event_at = std::string_view::npos;
                     known_state = -1;
-                    line_end = std::string_view::npos;
                 }
                 // A line comment and an escape end with their line.
                 if (st.comment_depth == -1) st.comment_depth = 0;
@@ -285,7 +279,12 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
                 if (st.brace_depth == 0) return taken();
                 // In a body the converter to old style reads a list only
                 // behind what looks like the start of a declaration.
-                if (ToKr && header_state_here(at) != 2 && header_state_here(at) != 0) return taken();
+                if constexpr (ToKr) {
+                    const void* nl = std::memchr(s + at, '\n', n - at);
+                    if (nl == nullptr) return taken();
+                    if (header_state_here(static_cast<std::size_t>(static_cast<const char*>(nl) - s)) == 1)
+                        return taken();
+                }
                 break;
             case ';':
                 event_at = at;

@@ -117,14 +117,26 @@ bool Conversion::copy_unchanged_lines() {
     if (options.on(OPT_TO_KR)) {
         // Converting to old style reads no type line.
     } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
-        // The line may hold a type alone for the header below it.
-        std::string& out_line = lines.out_line;
-        out_line.assign(last);
-        if (is_type_line(out_line) == 1) {
-            trim_right(out_line);
-            lines.type_line.text.assign(out_line, skip_blanks(out_line));
+        // The line may hold a type alone for the header below it; it is
+        // copied only when it holds a comment to strip.
+        const int type_alone = is_type_text(last);
+        std::string& type = lines.type_line.text;
+        if (type_alone == 1) {
+            std::size_t end = last.size();
+            while (end > 0 && is_blank(last[end - 1])) --end;
+            const std::size_t start = skip_blanks(last);
+            type.assign(last.substr(start, end - start));
+        } else if (type_alone == 0) {
+            type.clear();
         } else {
-            lines.type_line.text.clear();
+            std::string& out_line = lines.out_line;
+            out_line.assign(last);
+            if (is_type_line(out_line) == 1) {
+                trim_right(out_line);
+                type.assign(out_line, skip_blanks(out_line));
+            } else {
+                type.clear();
+            }
         }
     } else {
         lines.type_line.text.clear();

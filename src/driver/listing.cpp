@@ -17,8 +17,7 @@ void write_listing_block(LineSource& out, const Options& opt, to_ansi::ProtoNode
         // written as a macro call ("API_DECL(int) parse(parser_t *p)").
         const bool typed = node->joined || has_return_type(t) == 1;
         if (typed && opt.only_nonstatic == 1 && t.compare(0, 6, "static") == 0) continue;
-        replace_char(t, '\t', ' ', 0);
-        collapse_blanks(t);
+        normalise_blanks(t);
         if (!typed) write_out(out, "int ");
         write_out(out, t);
         write_out(out, ";\n");

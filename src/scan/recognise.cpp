@@ -141,13 +141,18 @@ int has_argument_entry(std::string_view text) {
     return 0;
 }
 
-int is_type_line(std::string& line) {
+int is_type_text(std::string_view line) {
     // Before the first "/" nothing is stripped: a ";", "}" or "#" there
     // decides at once, and a line without "/" needs no stripping.
     static constexpr ByteTable stops = make_byte_table(";}#/");
     const std::size_t i = find_marked(stops, line, 0);
     if (i == line.size()) return skip_blanks(line) < line.size() ? 1 : 0;
-    if (line[i] != '/') return 0;
+    return line[i] == '/' ? -1 : 0;
+}
+
+int is_type_line(std::string& line) {
+    const int at_once = is_type_text(line);
+    if (at_once >= 0) return at_once;
     strip_comments(line);
     if (find_any(line, ";}#/") != 0) return 0;
     if (skip_blanks(line) >= line.size()) return 0;

@@ -35,4 +35,9 @@ int has_argument_entry(std::string_view text);
 // non-blank character is.
 int is_type_line(std::string& line);
 
+// The same test on a line that holds no comment to strip: 1 or 0, or -1
+// when a "/" comes before any ";", "}" or "#" and is_type_line must strip
+// comments first.
+int is_type_text(std::string_view line);
+
 }  // namespace zade

@@ -148,6 +148,20 @@ std::string& collapse_blanks(std::string& text) {
     return text;
 }
 
+std::string& normalise_blanks(std::string& text) {
+    std::size_t w = 0;
+    bool prev_blank = false;
+    for (std::size_t r = 0; r < text.size(); ++r) {
+        const char c = text[r];
+        const bool blank = is_blank(c);
+        if (!blank) text[w++] = c;
+        else if (!prev_blank) text[w++] = ' ';
+        prev_blank = blank;
+    }
+    text.resize(w);
+    return text;
+}
+
 void delete_chars(std::string& text, std::string_view set) {
     std::size_t w = 0;
     for (char c : text)

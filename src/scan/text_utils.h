@@ -67,6 +67,10 @@ int replace_char(std::string& text, char from, char to, int limit);
 // Reduces every run of blanks to its first character.
 std::string& collapse_blanks(std::string& text);
 
+// Tabs become blanks, and each run of blanks one blank: replace_char of
+// tabs and collapse_blanks in one pass.
+std::string& normalise_blanks(std::string& text);
+
 // Removes every member of set.
 void delete_chars(std::string& text, std::string_view set);
 

@@ -51,8 +51,7 @@ bool split_header(std::string_view header, std::string* name, std::string* list,
     if (name_start == name_end || is_digit(header[name_start])) return false;
     name->assign(header.substr(name_start, name_end - name_start));
     list->assign(header.substr(open + 1, end - 1 - open - 1));
-    replace_char(*list, '\t', ' ', 0);
-    collapse_blanks(*list);
+    normalise_blanks(*list);
     const std::string_view lead = header.substr(skip_blanks(header));
     *is_static = lead.starts_with("static") && (lead.size() == 6 || !is_ident_char(lead[6]));
     return true;

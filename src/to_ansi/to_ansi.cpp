@@ -34,21 +34,6 @@ void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& 
     ++count;
 }
 
-// Tabs become blanks, and each run of blanks one blank: in one pass, as
-// every list and declaration of a header goes through it.
-void normalise_blanks(std::string& text) {
-    std::size_t w = 0;
-    bool prev_blank = false;
-    for (std::size_t r = 0; r < text.size(); ++r) {
-        const char c = text[r];
-        const bool blank = is_blank(c);
-        if (!blank) text[w++] = c;
-        else if (!prev_blank) text[w++] = ' ';
-        prev_blank = blank;
-    }
-    text.resize(w);
-}
-
 // A declaration that begins with a name directly followed by "(" is a call
 // or the next function's header, never a parameter declaration.
 bool begins_with_call(std::string_view decl) {

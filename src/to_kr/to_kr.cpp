@@ -169,8 +169,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     Pos end = copy_param_list(in.lines, list, s);
     if (end.none()) return paren.plus(1);
     list += ',';
-    replace_char(list, '\t', ' ', 0);
-    collapse_blanks(list);
+    normalise_blanks(list);
     space_if_asked(opt, list);
 
     LiftedComments& lifted = in.lifted;

@@ -261,6 +261,25 @@ TEST(TextUtils, CollapseBlanks) {
     }
 }
 
+TEST(TextUtils, NormaliseBlanksIsTabsToBlanksThenCollapse) {
+    // Every string of blanks, tabs and letters up to length 7.
+    const char alphabet[] = {' ', '\t', 'a'};
+    for (int len = 0; len <= 7; ++len) {
+        int total = 1;
+        for (int k = 0; k < len; ++k) total *= 3;
+        for (int code = 0; code < total; ++code) {
+            std::string text;
+            for (int k = 0, c = code; k < len; ++k, c /= 3) text += alphabet[c % 3];
+            std::string want = text;
+            zade::replace_char(want, '\t', ' ', 0);
+            zade::collapse_blanks(want);
+            std::string got = text;
+            EXPECT_EQ(&zade::normalise_blanks(got), &got);
+            EXPECT_EQ(got, want) << '"' << text << '"';
+        }
+    }
+}
+
 TEST(TextUtils, DeleteChars) {
     struct Case {
         std::string text;

@@ -1,5 +1,8 @@
 #include "driver/conversion.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "driver/driver.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
@@ -104,15 +107,48 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
 
 bool Conversion::copy_unchanged_lines() {
     scan::ScanState& st = scanner.state;
-    if (st.in_define != 0 || !plain_block_ready(lines)) return false;
+    if (!plain_block_ready(lines)) return false;
     // With -p the stack changes only at directives, which end the run.
     const bool preprocess = options.on(OPT_PREPROCESS);
-    if (preprocess && cond::in_macro(conds)) return false;
+    if (cond::in_macro(conds)) return false;
+    // Without -p, and in the default direction, where no "(" of a
+    // directive reaches a converter, the lines of directives go this way
+    // too, read as dispatch_line reads them.
+    const bool directives = !preprocess && !options.on(OPT_TO_KR);
+    if (st.in_define != 0 && !directives) return false;
     const bool branch_active = !preprocess || cond::in_active_branch(conds);
-    const std::string_view block = unread_block(lines);
-    const scan::BlockRun run = scan::scan_block_state(scanner, options, block, !branch_active);
-    if (run.lines == 0) return false;
-    const std::string_view last = block.substr(run.last_line, run.length - 1 - run.last_line);
+    std::string_view last;
+    for (;;) {
+        const std::string_view block = unread_block(lines);
+        if (block.empty()) break;
+        const std::size_t first = skip_blanks(block);
+        if (directives && (st.in_define != 0 || (first < block.size() && block[first] == '#'))) {
+            const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), LINE_SIZE - 1));
+            if (nl == nullptr) break;
+            const std::string_view line =
+                block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
+            const bool directive = first < line.size() && line[first] == '#' && st.comment_depth == 0 &&
+                                   st.in_string == 0;
+            if (directive && st.in_define == 0) follow_branch(scanner, line, first);
+            if (directive) st.in_define = 1;
+            const scan::BlockRun one =
+                scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);
+            // Only a "#" line in a comment or a string, not a directive's,
+            // may hand a "(" to a converter.
+            if (one.lines == 0) break;
+            if (st.in_define == 1 && !ends_with_backslash(line)) st.in_define = 0;
+            take_plain_lines(lines, one.length, one.lines);
+            last = line;
+            continue;
+        }
+        if (st.in_define != 0) break;
+        const scan::BlockRun run = scan::scan_block_state(scanner, options, block, !branch_active);
+        if (run.lines == 0) break;
+        last = block.substr(run.last_line, run.length - 1 - run.last_line);
+        take_plain_lines(lines, run.length, run.lines);
+        if (!directives) break;
+    }
+    if (last.data() == nullptr) return false;
     kr.out_decl_count = 0;
     if (options.on(OPT_TO_KR)) {
         // Converting to old style reads no type line.
@@ -141,7 +177,6 @@ bool Conversion::copy_unchanged_lines() {
     } else {
         lines.type_line.text.clear();
     }
-    take_plain_lines(lines, run.length, run.lines);
     return true;
 }
 

@@ -193,7 +193,7 @@ int header_state_in_line(const ScanState& at_start, std::string_view line, std::
 
 template <bool ToKr>
 BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
-                    MarkSearch search) {
+                    bool hash_lines_too, MarkSearch search) {
     ScanState& st = sc.state;
     const char* s = block.data();
     const std::size_t n = block.size();
@@ -258,7 +258,7 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
                 if (outside_comments_stop && st.comment_depth == 0) return taken();
                 continue;
             }
-            if (c == '#') {
+            if (c == '#' && !hash_lines_too) {
                 // A line that begins with "#" takes the way of every line.
                 std::size_t j = line_start;
                 while (j < at && is_blank(s[j])) ++j;
@@ -332,9 +332,10 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
 }  // namespace
 
 BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
-                          bool outside_comments_stop, MarkSearch search) {
-    if (opt.on(OPT_TO_KR)) return scan_block<true>(sc, opt, block, outside_comments_stop, search);
-    return scan_block<false>(sc, opt, block, outside_comments_stop, search);
+                          bool outside_comments_stop, bool hash_lines_too, MarkSearch search) {
+    if (opt.on(OPT_TO_KR))
+        return scan_block<true>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
+    return scan_block<false>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
 }
 
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {

@@ -89,10 +89,12 @@ struct BlockRun {
 // and every word void may reach one, and the header state is followed. The
 // lines are not copied. The run ends before the first line that is not
 // whole in the block (no newline in it), is longer than the line limit,
-// begins with "#" after blanks, would hand a "(" or a void to a converter,
-// or, with outside_comments_stop, begins outside a comment. The state is the
-// one after the last line taken; the candidate is none.
+// begins with "#" after blanks (unless hash_lines_too: the caller has
+// read its directive), would hand a "(" or a void to a converter, or, with
+// outside_comments_stop, begins outside a comment. The state is the one
+// after the last line taken; the candidate is none.
 BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
-                          bool outside_comments_stop, MarkSearch search = MarkSearch::best);
+                          bool outside_comments_stop, bool hash_lines_too = false,
+                          MarkSearch search = MarkSearch::best);
 
 }  // namespace zade::scan

@@ -110,8 +110,9 @@ void check_block_scan(std::string_view text, std::uint8_t how) {
         st.in_string = start == 3 ? 1 : 0;
         a.state = b.state = st;
         const bool stop = (how & 2) != 0;
-        const auto ra = zade::scan::scan_block_state(a, opt, text, stop, zade::scan::MarkSearch::best);
-        const auto rb = zade::scan::scan_block_state(b, opt, text, stop, zade::scan::MarkSearch::portable);
+        const bool hash = (how & 4) != 0;
+        const auto ra = zade::scan::scan_block_state(a, opt, text, stop, hash, zade::scan::MarkSearch::best);
+        const auto rb = zade::scan::scan_block_state(b, opt, text, stop, hash, zade::scan::MarkSearch::portable);
         const zade::scan::ScanState& x = a.state;
         const zade::scan::ScanState& y = b.state;
         if (ra.length != rb.length || ra.lines != rb.lines || ra.last_line != rb.last_line ||

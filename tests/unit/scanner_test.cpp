@@ -360,7 +360,8 @@ public:
 // The reference: scan_line on each line in turn, with the block scan's
 // rules for where a run of lines ends.
 zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::Options& opt,
-                                           std::string_view block, bool outside_comments_stop) {
+                                           std::string_view block, bool outside_comments_stop,
+                                           bool hash_lines_too) {
     zade::scan::BlockRun run;
     std::size_t start = 0;
     for (;;) {
@@ -368,7 +369,7 @@ zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::
         if (nl == std::string_view::npos || nl - start > zade::LINE_SIZE - 2) return run;
         const std::string text(block.substr(start, nl - start));
         const std::size_t first = text.find_first_not_of(" \t");
-        if (first != std::string::npos && text[first] == '#') return run;
+        if (first != std::string::npos && text[first] == '#' && !hash_lines_too) return run;
         if (outside_comments_stop && sc.state.comment_depth == 0) return run;
         const zade::scan::ScanState before = sc.state;
         RecordingSink sink;
@@ -414,6 +415,10 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         start.escape_pending = next() % 5 == 0 ? 1 : 0;
         start.brace_depth = static_cast<int>(next() % 3);
         const bool outside_comments_stop = next() % 6 == 0;
+        // Lines of a directive, which the caller has read, are scanned
+        // with in_define set: no "(" of theirs reaches a converter.
+        const bool hash_lines_too = next() % 4 == 0;
+        if (hash_lines_too && next() % 2 == 0) start.in_define = 1;
         const bool to_kr = round % 2 == 1;
         if (to_kr) {
             opt.options |= zade::OPT_TO_KR;
@@ -437,12 +442,12 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         zade::scan::Scanner reference;
         reference.state = start;
         const zade::scan::BlockRun want =
-            scan_lines_one_by_one(reference, opt, block, outside_comments_stop);
+            scan_lines_one_by_one(reference, opt, block, outside_comments_stop, hash_lines_too);
         for (auto search : {zade::scan::MarkSearch::best, zade::scan::MarkSearch::portable}) {
             zade::scan::Scanner fast;
             fast.state = start;
             const zade::scan::BlockRun got =
-                zade::scan::scan_block_state(fast, opt, block, outside_comments_stop, search);
+                zade::scan::scan_block_state(fast, opt, block, outside_comments_stop, hash_lines_too, search);
             const char* how = search == zade::scan::MarkSearch::best ? "best" : "portable";
             EXPECT_EQ(std::tie(got.length, got.lines, got.last_line),
                       std::tie(want.length, want.lines, want.last_line))

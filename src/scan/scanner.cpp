@@ -119,10 +119,6 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The bytes the block scan stops at, in any state: each line's end, and
 // what may change the state or reach a converter. A "*" closes a comment
 // only before a "/", so the scan finds comment ends at their "/".
@@ -212,7 +208,7 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
     };
     // Converting to old style: the last ";" or "{" of the line so far, and
     // whether it was code; the header state it leaves, once known (for
-    // event_at, npos: the line's own); the end of the line, once found.
+    // event_at npos: the line's own).
     std::size_t event_at = std::string_view::npos;
     bool event_in_code = false;
     std::size_t known_for = 0;

@@ -117,12 +117,16 @@ bool Conversion::copy_unchanged_lines() {
     const bool directives = !preprocess && !options.on(OPT_TO_KR);
     if (st.in_define != 0 && !directives) return false;
     const bool branch_active = !preprocess || cond::in_active_branch(conds);
+    auto begins_with_hash = [](std::string_view text) {
+        const std::size_t first = skip_blanks(text);
+        return first < text.size() && text[first] == '#';
+    };
     std::string_view last;
     for (;;) {
         const std::string_view block = unread_block(lines);
         if (block.empty()) break;
         const std::size_t first = skip_blanks(block);
-        if (directives && (st.in_define != 0 || (first < block.size() && block[first] == '#'))) {
+        if (directives && (st.in_define != 0 || begins_with_hash(block))) {
             const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), LINE_SIZE - 1));
             if (nl == nullptr) break;
             const std::string_view line =
@@ -146,7 +150,8 @@ bool Conversion::copy_unchanged_lines() {
         if (run.lines == 0) break;
         last = block.substr(run.last_line, run.length - 1 - run.last_line);
         take_plain_lines(lines, run.length, run.lines);
-        if (!directives) break;
+        // Of the lines that end a run, only a directive's may go on here.
+        if (!directives || !begins_with_hash(unread_block(lines))) break;
     }
     if (last.data() == nullptr) return false;
     kr.out_decl_count = 0;

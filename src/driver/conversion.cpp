@@ -76,6 +76,27 @@ void follow_branch(scan::Scanner& sc, std::string_view text, std::size_t hash) {
     }
 }
 
+// Keeps in `type` the text of a line that holds a type alone (comments
+// stripped, blanks trimmed at both ends) for the header below it, or
+// empties it. Only a line with a comment is copied into `work` (which may
+// already hold it) to be stripped.
+void note_type_line(std::string& type, std::string_view text, std::string& work) {
+    int alone = is_type_text(text);
+    if (alone < 0) {
+        if (work.data() != text.data() || work.size() != text.size()) work.assign(text);
+        alone = is_type_line(work);
+        text = work;
+    }
+    if (alone != 1) {
+        type.clear();
+        return;
+    }
+    std::size_t end = text.size();
+    while (end > 0 && is_blank(text[end - 1])) --end;
+    const std::size_t start = skip_blanks(text);
+    type.assign(text.substr(start, end - start));
+}
+
 }  // namespace
 
 int Conversion::dispatch_line(Line& in, std::string& out) {
@@ -117,22 +138,19 @@ bool Conversion::copy_unchanged_lines() {
     const bool directives = !preprocess && !options.on(OPT_TO_KR);
     if (st.in_define != 0 && !directives) return false;
     const bool branch_active = !preprocess || cond::in_active_branch(conds);
-    auto begins_with_hash = [](std::string_view text) {
-        const std::size_t first = skip_blanks(text);
-        return first < text.size() && text[first] == '#';
-    };
     std::string_view last;
     for (;;) {
         const std::string_view block = unread_block(lines);
         if (block.empty()) break;
+        // skip_blanks stops at a newline: a "#" found is on the first line.
         const std::size_t first = skip_blanks(block);
-        if (directives && (st.in_define != 0 || begins_with_hash(block))) {
+        const bool hash = first < block.size() && block[first] == '#';
+        if (directives && (st.in_define != 0 || hash)) {
             const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), LINE_SIZE - 1));
             if (nl == nullptr) break;
             const std::string_view line =
                 block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
-            const bool directive = first < line.size() && line[first] == '#' && st.comment_depth == 0 &&
-                                   st.in_string == 0;
+            const bool directive = hash && st.comment_depth == 0 && st.in_string == 0;
             if (directive && st.in_define == 0) follow_branch(scanner, line, first);
             if (directive) st.in_define = 1;
             const scan::BlockRun one =
@@ -151,34 +169,17 @@ bool Conversion::copy_unchanged_lines() {
         last = block.substr(run.last_line, run.length - 1 - run.last_line);
         take_plain_lines(lines, run.length, run.lines);
         // Of the lines that end a run, only a directive's may go on here.
-        if (!directives || !begins_with_hash(unread_block(lines))) break;
+        if (!directives || run.length == block.size()) break;
+        const std::size_t next = run.length + skip_blanks(block.substr(run.length));
+        if (next >= block.size() || block[next] != '#') break;
     }
     if (last.data() == nullptr) return false;
     kr.out_decl_count = 0;
     if (options.on(OPT_TO_KR)) {
         // Converting to old style reads no type line.
     } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
-        // The line may hold a type alone for the header below it; it is
-        // copied only when it holds a comment to strip.
-        const int type_alone = is_type_text(last);
-        std::string& type = lines.type_line.text;
-        if (type_alone == 1) {
-            std::size_t end = last.size();
-            while (end > 0 && is_blank(last[end - 1])) --end;
-            const std::size_t start = skip_blanks(last);
-            type.assign(last.substr(start, end - start));
-        } else if (type_alone == 0) {
-            type.clear();
-        } else {
-            std::string& out_line = lines.out_line;
-            out_line.assign(last);
-            if (is_type_line(out_line) == 1) {
-                trim_right(out_line);
-                type.assign(out_line, skip_blanks(out_line));
-            } else {
-                type.clear();
-            }
-        }
+        // The run's last line may hold a type alone for the header below it.
+        note_type_line(lines.type_line.text, last, lines.out_line);
     } else {
         lines.type_line.text.clear();
     }
@@ -222,11 +223,9 @@ void Conversion::convert_input() {
                 write_out(lines, decl);
                 write_out(lines, ";\n");
             }
-        } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && is_type_line(out_line) == 1 &&
-                   result == 1) {
+        } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.
-            trim_right(out_line);
-            lines.type_line.text.assign(out_line, skip_blanks(out_line));
+            note_type_line(lines.type_line.text, out_line, out_line);
         } else {
             lines.type_line.text.clear();
         }

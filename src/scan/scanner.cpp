@@ -78,8 +78,8 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 // What a byte that both scans stop at does to the lexical state: quotes,
 // comment delimiters, backslashes and braces (other bytes do nothing
 // here). True when it opened a block.
-[[gnu::always_inline]] inline bool follow_byte(ScanState& st, const Options& opt, char c, char before, char after,
-                 unsigned char prev_byte) {
+[[gnu::always_inline]] inline bool follow_byte(ScanState& st, const Options& opt, char c, char before,
+                                               char after, unsigned char prev_byte) {
     switch (c) {
     case '"':
         if (before == '\'' && after == '\'') break;
@@ -213,6 +213,8 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
     bool event_in_code = false;
     std::size_t known_for = 0;
     int known_state = -1;
+    // The newline of the line where it was last looked for.
+    std::size_t line_end = std::string_view::npos;
     // The header state where the scan is, in a line that ends at line_end.
     auto header_state_here = [&](std::size_t line_end) {
         if (known_state < 0 || known_for != event_at) {
@@ -276,10 +278,12 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
                 // In a body the converter to old style reads a list only
                 // behind what looks like the start of a declaration.
                 if constexpr (ToKr) {
-                    const void* nl = std::memchr(s + at, '\n', n - at);
-                    if (nl == nullptr) return taken();
-                    if (header_state_here(static_cast<std::size_t>(static_cast<const char*>(nl) - s)) == 1)
-                        return taken();
+                    if (line_end == std::string_view::npos || line_end < at) {
+                        const void* nl = std::memchr(s + at, '\n', n - at);
+                        if (nl == nullptr) return taken();
+                        line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - s);
+                    }
+                    if (header_state_here(line_end) == 1) return taken();
                 }
                 break;
             case ';':

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         zade::driver::Run run;
         run.out_stream = stdout;
         run.err_stream = run.start_err = stderr;
-        for (const std::string& arg : options) zade::driver::examine_argument(run, arg);
+        zade::driver::examine_arguments(run, options);
         zade::driver::Conversion conv(run.settings.options);
         conv.lines.in_stream = fmemopen(source.data(), source.size(), "r");
         conv.lines.out_stream = std::fopen("/dev/null", "w");

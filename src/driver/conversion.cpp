@@ -1,6 +1,7 @@
 #include "driver/conversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -25,11 +26,21 @@ void Conversion::reset() {
 }
 
 void Conversion::report(int code, std::string_view text) {
+    // Message 0 from the line source: a read that failed just now.
+    if (code == MSG_OPEN_FAILED) return report_open_failed(text, reason_of(errno != 0 ? errno : EIO));
     // What was converted so far goes out before the message about it.
     flush_out(lines);
     ++message_count;
-    const std::string message =
-        message_text(options, code, text, lines.input_name, lines.line_number);
+    write_message(message_text(options, code, text, lines.input_name, lines.line_number));
+}
+
+void Conversion::report_open_failed(std::string_view name, std::string_view reason) {
+    flush_out(lines);
+    ++message_count;
+    write_message(open_failed_text(options, name, reason));
+}
+
+void Conversion::write_message(const std::string& message) {
     if (held_messages != nullptr) {
         held_messages->append(message);
         return;

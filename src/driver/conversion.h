@@ -76,7 +76,12 @@ public:
 
     // Messages with the input's name and line number.
     void report(int code, std::string_view text = {}) override;
+    // Message 0 for `name` with the reason the system gave.
+    void report_open_failed(std::string_view name, std::string_view reason);
     [[noreturn]] void fatal(int code, std::string_view text = {}) override;
+
+    // To err_stream, or held.
+    void write_message(const std::string& message);
 
     // The read-ahead queue, for the converters.
     Line& next_line() override { return driver::next_line(lines, *this); }

@@ -1,6 +1,12 @@
 #include "driver/driver.h"
 
+#include <langinfo.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <csignal>
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,33 +41,49 @@ const char* text_of(const Options& opt, const SjisText& t) { return t.form(opt.o
 
 std::string message_text(const Options& opt, int code, std::string_view text,
                          const std::string& input_name, int line_number) {
-    if (code == MSG_NO_FILES) return text_of(opt, MESSAGES[MSG_NO_FILES]);
-    if (code == MSG_OPEN_FAILED) {
+    if (code == MSG_NO_FILES || code == MSG_INTERRUPTED) return text_of(opt, MESSAGES[code]);
+    // The messages about a file or an argument name it.
+    if (code == MSG_OPEN_FAILED || (code >= MSG_UNKNOWN_OPTION && code < MESSAGE_COUNT)) {
         const std::string name(text);
-        return format_message(text_of(opt, MESSAGES[0]), name.c_str(), 0);
+        return format_message(text_of(opt, MESSAGES[code]), name.c_str(), 0);
     }
     if (code > 0 && code < MESSAGE_COUNT)
         return format_message(text_of(opt, MESSAGES[code]), input_name.c_str(), line_number);
     return UNKNOWN_ERROR;
 }
 
-void report(Run& run, int code, std::string_view text) {
+std::string reason_of(int error) { return error == 0 ? std::string() : std::strerror(error); }
+
+std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason) {
+    std::string text = message_text(opt, MSG_OPEN_FAILED, name, std::string(), 0);
+    // The reason goes after the name, before the line's end.
+    if (!reason.empty() && !text.empty() && text.back() == '\n') {
+        text.pop_back();
+        text.append(": ").append(reason).push_back('\n');
+    }
+    return text;
+}
+
+void report(Run& run, int code, std::string_view text, std::string_view reason) {
     const std::string message =
-        message_text(run.settings.options, code, text, run.settings.input_name, 0);
+        code == MSG_OPEN_FAILED
+            ? open_failed_text(run.settings.options, text, reason)
+            : message_text(run.settings.options, code, text, run.settings.input_name, 0);
     std::fputs(message.c_str(), run.err_stream);
     std::fflush(run.err_stream);
 }
 
 void end_run(int status) { throw RunEnded{status}; }
 
-void fatal(Run& run, int code, std::string_view text) {
-    report(run, code, text);
+void fatal(Run& run, int code, std::string_view text, std::string_view reason) {
+    report(run, code, text, reason);
     end_run(1);
 }
 
 std::FILE* reopen_or_die(Run& run, const std::string& name, const char* mode, std::FILE*& which) {
+    errno = 0;
     std::FILE* f = name.empty() ? nullptr : std::fopen(name.c_str(), mode);
-    if (f == nullptr) fatal(run, MSG_OPEN_FAILED, name);
+    if (f == nullptr) fatal(run, MSG_OPEN_FAILED, name, reason_of(name.empty() ? ENOENT : errno));
     std::FILE** owner = nullptr;
     if (&which == &run.in_stream) owner = &run.opened_in;
     else if (&which == &run.out_stream) owner = &run.opened_out;
@@ -78,143 +100,6 @@ void write_usage(const Options& opt, std::FILE* to, int line_count) {
     for (int i = 0; i < line_count && i < USAGE_LINE_COUNT; ++i)
         std::fputs(text_of(opt, USAGE_LINES[i]), to);
     std::fflush(to);
-}
-
-namespace {
-
-void take_plain_argument(Settings& s, const std::string& arg) {
-    if (s.list_name_waiting) {
-        s.list_name = arg;
-        s.list_named = true;
-        s.list_name_waiting = false;
-        return;
-    }
-    if (s.error_name_waiting) {
-        s.error_name = arg;
-        s.error_named = true;
-        s.error_name_waiting = false;
-        return;
-    }
-    // With -i every one names a file or a folder; else the first two name
-    // the input and the output.
-    s.plain_args.push_back(arg);
-    if (!s.input_named) {
-        s.input_name = arg;
-        s.input_named = true;
-    } else if (!s.output_named) {
-        s.output_name = arg;
-        s.output_named = true;
-    }
-}
-
-void name_listing(Settings& s, const std::string& rest) {
-    s.options.options |= OPT_PROTO_FILE | OPT_LIST_PROTOS;
-    if (rest.empty()) {
-        s.list_name_waiting = true;
-    } else {
-        s.list_name = rest;
-        s.list_named = true;
-    }
-}
-
-}  // namespace
-
-void examine_argument(Run& run, const std::string& arg) {
-    Settings& s = run.settings;
-    Options& o = s.options;
-    // The two long options that every Unix tool answers. They end the run at
-    // once, as -h does, but write to standard output, which no argument can
-    // have redirected yet. Any other argument beginning with "--" is still a
-    // group of letters.
-    if (arg == "--help" || arg == "--version") {
-        write_usage(o, run.out_stream, arg == "--help" ? USAGE_LINE_COUNT : VERSION_LINE_COUNT);
-        // Asked-for output that cannot be written is a failure.
-        if (std::ferror(run.out_stream)) fatal(run, MSG_OPEN_FAILED, std::string());
-        end_run(0);
-    }
-    if (arg.empty() || arg[0] != '-') {
-        take_plain_argument(s, arg);
-        return;
-    }
-    for (std::size_t i = 1; i < arg.size(); ++i) {
-        char letter = arg[i];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        std::string rest = arg.substr(i + 1);
-        switch (letter) {
-        case '?':
-        case 'H':
-            write_usage(o, run.start_err, USAGE_LINE_COUNT);
-            end_run(0);
-        case 'A': o.options |= OPT_TO_KR; break;
-        case 'C': o.const_word.clear(); break;
-        case 'D':
-            o.defined_names.push_back(rest);
-            return;
-        case 'E': o.options |= OPT_LIST_PROTOS; break;
-        case 'I': o.options |= OPT_IN_PLACE; break;
-        case 'J':
-            if (i + 1 < arg.size() && arg[i + 1] == '0') {
-                o.sjis_source = 0;
-                ++i;
-            } else if (i + 1 < arg.size() && arg[i + 1] == '1') {
-                o.sjis_source = 1;
-                ++i;
-            } else {
-                o.sjis_source = 1;
-            }
-            break;
-        case 'O':
-            name_listing(s, rest);
-            return;
-        case 'N': o.options |= OPT_CHECK; break;
-        case 'P': o.options |= OPT_PREPROCESS; break;
-        case 'Q':
-            o.only_nonstatic = 1;
-            name_listing(s, rest);
-            return;
-        case 'R': o.options |= OPT_FILL_DECLS; break;
-        case 'S': o.options |= OPT_SPACE_COMMAS; break;
-        case 'T': {
-            // The digits that follow give the number of threads; none, or
-            // 0, asks for one per core.
-            int n = 0;
-            while (i + 1 < arg.size() && arg[i + 1] >= '0' && arg[i + 1] <= '9') {
-                n = n * 10 + (arg[i + 1] - '0');
-                if (n > MAX_THREADS) n = MAX_THREADS;
-                ++i;
-            }
-            s.threads = n;
-            break;
-        }
-        case 'U': o.options |= OPT_UTF8; break;
-        case 'V': o.options |= OPT_KEEP_VOID; break;
-        case 'W':
-            // The rest of the argument names typedefs; a bare -w takes none
-            // and never waits for the next argument.
-            o.options |= OPT_PROMOTE;
-            for (std::size_t from = 0; from < rest.size();) {
-                std::size_t comma = rest.find(',', from);
-                if (comma == std::string::npos) comma = rest.size();
-                if (comma > from) o.promoted_names.push_back(rest.substr(from, comma - from));
-                from = comma + 1;
-            }
-            return;
-        case 'X':
-            o.options |= OPT_XC;
-            o.const_word.clear();
-            break;
-        case 'Y':
-            if (rest.empty()) {
-                s.error_name_waiting = true;
-            } else {
-                // "-yFILE" and "-y=FILE" both name FILE.
-                s.error_name = rest[0] == '=' ? rest.substr(1) : rest;
-                s.error_named = true;
-            }
-            return;
-        default: break;
-        }
-    }
 }
 
 void open_error_stream(Run& run) {
@@ -236,11 +121,27 @@ void open_input(Run& run) {
     Settings& s = run.settings;
     if (s.input_named) {
         std::error_code ec;
-        if (std::filesystem::is_directory(s.input_name, ec)) fatal(run, MSG_OPEN_FAILED, s.input_name);
+        if (std::filesystem::is_directory(s.input_name, ec))
+            fatal(run, MSG_OPEN_FAILED, s.input_name, reason_of(EISDIR));
         reopen_or_die(run, s.input_name, "r", run.in_stream);
     } else {
         s.input_name.clear();
     }
+}
+
+// The text cat gives for the same refusal.
+constexpr const char* INPUT_IS_OUTPUT = "input file is output file";
+
+// True when both streams are one regular file: the run would read what it
+// writes (zade < f >> f never ends).
+bool same_regular_file(std::FILE* a, std::FILE* b) {
+    const int fa = a != nullptr ? fileno(a) : -1;
+    const int fb = b != nullptr ? fileno(b) : -1;
+    struct stat sa {};
+    struct stat sb {};
+    if (fa < 0 || fb < 0 || fstat(fa, &sa) != 0 || fstat(fb, &sb) != 0) return false;
+    return S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 void open_streams(Run& run) {
@@ -249,24 +150,35 @@ void open_streams(Run& run) {
     open_input(run);
     if (s.output_named) {
         if (s.input_named && same_file(s.input_name, s.output_name))
-            fatal(run, MSG_OPEN_FAILED, s.output_name);
+            fatal(run, MSG_OPEN_FAILED, s.output_name, INPUT_IS_OUTPUT);
         reopen_or_die(run, s.output_name, "w", run.out_stream);
     }
+    if (same_regular_file(run.in_stream, run.out_stream))
+        fatal(run, MSG_OPEN_FAILED, s.output_named ? s.output_name : std::string("-"),
+              INPUT_IS_OUTPUT);
 }
 
 void flush_or_die(Run& run, Conversion& conv) {
     flush_out(conv.lines);
+    errno = 0;
     if (std::fflush(run.out_stream) != 0 || std::ferror(run.out_stream)) {
-        fatal(run, MSG_OPEN_FAILED, run.current_out_name);
+        fatal(run, MSG_OPEN_FAILED, run.current_out_name, reason_of(errno != 0 ? errno : EIO));
     }
 }
 
 int run_args(Run& run, const std::vector<std::string>& args) {
     run.current_out_name.clear();
-    for (const std::string& arg : args) examine_argument(run, arg);
+    examine_arguments(run, args);
     const Settings& s = run.settings;
     const Options& o = s.options;
-    if (o.on(OPT_IN_PLACE)) {
+    // -i, -n and --diff take any number of files and folders; a plain run
+    // an input and an output.
+    const bool files = o.on(OPT_IN_PLACE | OPT_DIFF) || (o.on(OPT_CHECK) && !s.plain_args.empty());
+    if (!files && s.plain_args.size() > 2) {
+        report(run, MSG_TOO_MANY_ARGUMENTS, s.plain_args[2]);
+        end_run(STATUS_USAGE);
+    }
+    if (files) {
         open_error_stream(run);
         return convert_in_place(run, s.plain_args, s.threads);
     }
@@ -300,8 +212,9 @@ int run_args(Run& run, const std::vector<std::string>& args) {
 }  // namespace
 
 int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
-             std::FILE* err) {
+             std::FILE* err, bool utf8_texts) {
     Run run;
+    if (utf8_texts || asks_for_utf8(args)) run.settings.options.options |= OPT_UTF8;
     run.in_stream = in;
     run.out_stream = out;
     run.err_stream = err;
@@ -321,6 +234,24 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     close_opened(run.opened_in);
     close_opened(run.opened_out);
     close_opened(run.opened_err);
+    return status;
+}
+
+int run_main(int argc, char** argv) {
+    // The messages follow the terminal's character set: UTF-8 where the
+    // locale says so, Shift-JIS elsewhere. Nothing else reads the locale.
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = run_zade(args, stdin, stdout, stderr, utf8);
+    // Interrupted: end by the same signal, so that a calling shell or make
+    // sees the interruption.
+    if (status > INTERRUPTED_STATUS && status < INTERRUPTED_STATUS + 65) {
+        const int sig = status - INTERRUPTED_STATUS;
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
     return status;
 }
 

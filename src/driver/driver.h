@@ -31,6 +31,7 @@ struct Settings {
     // Waiting flags of the argument scan.
     bool list_name_waiting = false;
     bool error_name_waiting = false;
+    bool options_ended = false;  // "--" was read: the rest are plain arguments
 };
 
 // One run of the program: its settings and its streams. A run starts from
@@ -58,14 +59,22 @@ std::string format_message(const char* format, const char* name, int number);
 std::string message_text(const Options& opt, int code, std::string_view text,
                          const std::string& input_name, int line_number);
 
-// Writes a message of the run itself (no input line: messages 0 and 7).
-void report(Run& run, int code, std::string_view text = {});
+// Message 0 for `name`, with the reason the system gives (empty: none).
+std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason);
+
+// The reason for an errno value, as the system states it (empty for 0).
+std::string reason_of(int error);
+
+// Writes a message of the run itself (no input line: messages 0, 7 and
+// those about the command line). `reason` follows the name of message 0.
+void report(Run& run, int code, std::string_view text = {}, std::string_view reason = {});
 
 // Ends the run at once with the given status (1 after a fatal message).
 [[noreturn]] void end_run(int status);
 
 // Reports message `code` and ends the run with status 1.
-[[noreturn]] void fatal(Run& run, int code, std::string_view text = {});
+[[noreturn]] void fatal(Run& run, int code, std::string_view text = {},
+                        std::string_view reason = {});
 
 // Opens `name` with `mode` and makes it the stream `which` refers to.
 // Reports message 0 and ends the run when the file cannot be opened.
@@ -78,17 +87,29 @@ const char* text_of(const Options& opt, const SjisText& t);
 // Writes the first `line_count` lines of the usage text to `to`.
 void write_usage(const Options& opt, std::FILE* to, int line_count);
 
-// Examines one argument (option group or plain argument).
-void examine_argument(Run& run, const std::string& arg);
+// Examines the arguments in order, as the run takes them. A wrong long
+// option or value ends the run with status 2 before anything is read or
+// written; the usage text ends it with 0.
+void examine_arguments(Run& run, const std::vector<std::string>& args);
+
+// True when some argument asks for UTF-8 texts (-u wherever it stands),
+// so that even a usage text read before it is written in UTF-8.
+bool asks_for_utf8(const std::vector<std::string>& args);
 
 // Opens the message file named by -y, if any.
 void open_error_stream(Run& run);
 
 // Runs the whole program on `args` (without the program name) with the
-// given streams; returns the exit status. Safe to call many times, and
-// from several threads at once with different streams.
+// given streams; returns the exit status. `utf8_texts`: the locale's
+// character set is UTF-8, so the program's own texts are written in it.
+// Safe to call many times, and from several threads at once with
+// different streams.
 int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
-             std::FILE* err);
+             std::FILE* err, bool utf8_texts = false);
+
+// The program: the locale chooses the form of the texts, then run_zade on
+// the standard streams.
+int run_main(int argc, char** argv);
 
 }  // namespace driver
 }  // namespace zade

@@ -1,7 +1,8 @@
 #include "driver/in_place.h"
 
-#include <pthread.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +20,10 @@
 #include <system_error>
 #include <thread>
 
+#include "diff/unified_diff.h"
 #include "driver/conversion.h"
 #include "driver/listing.h"
+#include "driver/messages.h"
 
 namespace zade::driver {
 
@@ -28,46 +31,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The temporary files being written, one slot per thread, removed when a
-// signal ends the run so that nothing but the original or its whole
-// conversion is left behind. Process-wide because a signal handler can
-// reach nothing else. The signals are taken on the main thread only, which
-// writes no file; while the handler runs, the threads go on, so a slot says
-// whether its file is being created (wait for it), exists (remove it) or
-// neither, and counts its changes, so that a path read while it changed is
-// never used. No thread creates a file once the run is ending.
-enum : unsigned { SLOT_FREE = 0, SLOT_CREATING = 1, SLOT_LIVE = 2 };
-struct TempSlot {
-    char path[4096] = {};
-    std::atomic<unsigned> state{SLOT_FREE};  // change count * 4 + kind
-};
-static_assert(std::atomic<unsigned>::is_always_lock_free, "a signal handler reads the slots");
-// Zero at load time: an initialiser that ran at start would touch every
-// page of the megabyte on each run.
-constinit TempSlot temp_slots[MAX_THREADS]{};
+// The signal that ends the run, 0 while none came. Process-wide because
+// a signal handler can reach nothing else. The handler only records it:
+// the threads see it, stop taking files and replace none, and each removes
+// its own temporary file, so that no file is left half-done and nothing
+// is written for the files never reached.
 constinit std::atomic<int> run_ending{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
 
-void set_slot(TempSlot& slot, unsigned kind) {
-    slot.state.store(((slot.state.load() >> 2) + 1) << 2 | kind);
-}
-
-extern "C" void remove_temp_and_die(int sig) {
-    run_ending.store(1);
-    for (TempSlot& slot : temp_slots) {
-        unsigned before = slot.state.load();
-        while ((before & 3) == SLOT_CREATING) before = slot.state.load();
-        if ((before & 3) != SLOT_LIVE) continue;
-        char path[sizeof slot.path];
-        std::memcpy(path, slot.path, sizeof path);
-        path[sizeof path - 1] = '\0';
-        if (slot.state.load() == before) std::remove(path);
+extern "C" void note_signal(int sig) {
+    const int before = run_ending.exchange(sig);
+    // A second interruption from the keyboard or a kill ends the process
+    // at once; a broken pipe comes again at every write and does not.
+    if (before != 0 && before != SIGPIPE && sig != SIGPIPE) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
     }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
 }
 
 // The signals that end a process and can be caught: a closed terminal
-// (SIGHUP) and a quit key as well, where the system has them.
+// (SIGHUP), a quit key and a reader that went away (SIGPIPE) as well,
+// where the system has them.
 constexpr int CAUGHT_SIGNALS[] = {
     SIGINT, SIGTERM,
 #ifdef SIGHUP
@@ -76,23 +60,32 @@ constexpr int CAUGHT_SIGNALS[] = {
 #ifdef SIGQUIT
     SIGQUIT,
 #endif
+#ifdef SIGPIPE
+    SIGPIPE,
+#endif
 };
 constexpr std::size_t CAUGHT_COUNT = sizeof CAUGHT_SIGNALS / sizeof CAUGHT_SIGNALS[0];
 
-// Puts the signal handlers in place for the length of a run.
+// Puts the signal handlers in place for the length of a run. Calls that a
+// signal interrupts go on (SA_RESTART), so no read or write fails for it.
 struct SignalGuard {
-    using Handler = void (*)(int);
-    Handler old[CAUGHT_COUNT];
+    struct sigaction old[CAUGHT_COUNT];
     SignalGuard() {
-        for (std::size_t i = 0; i < CAUGHT_COUNT; ++i)
-            old[i] = std::signal(CAUGHT_SIGNALS[i], remove_temp_and_die);
+        run_ending.store(0);
+        struct sigaction sa {};
+        sa.sa_handler = note_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < CAUGHT_COUNT; ++i) sigaction(CAUGHT_SIGNALS[i], &sa, &old[i]);
     }
     ~SignalGuard() {
-        for (std::size_t i = 0; i < CAUGHT_COUNT; ++i) std::signal(CAUGHT_SIGNALS[i], old[i]);
+        for (std::size_t i = 0; i < CAUGHT_COUNT; ++i) sigaction(CAUGHT_SIGNALS[i], &old[i], nullptr);
     }
     SignalGuard(const SignalGuard&) = delete;
     SignalGuard& operator=(const SignalGuard&) = delete;
 };
+
+bool ending() { return run_ending.load() != 0; }
 
 // One file to convert: the name messages and -n show, and the regular
 // file that is read and replaced (for a link named on the command line,
@@ -108,13 +101,15 @@ bool is_source_name(const fs::path& p) {
     return ext == ".c" || ext == ".h";
 }
 
+std::string reason_of(const std::error_code& ec) { return ec ? ec.message() : std::string(); }
+
 // The files below a folder, without following the links met inside it.
 // False when some part of the tree could not be read.
 bool collect_tree(Run& run, const std::string& root, std::vector<Target>& out) {
     std::error_code ec;
     fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
     if (ec) {
-        report(run, MSG_OPEN_FAILED, root);
+        report(run, MSG_OPEN_FAILED, root, reason_of(ec));
         return false;
     }
     bool ok = true;
@@ -129,7 +124,7 @@ bool collect_tree(Run& run, const std::string& root, std::vector<Target>& out) {
         it.increment(ec);
         if (ec) {
             // A folder below that cannot be read.
-            report(run, MSG_OPEN_FAILED, entry.path().string());
+            report(run, MSG_OPEN_FAILED, entry.path().string(), reason_of(ec));
             ok = false;
             ec.clear();
         }
@@ -141,19 +136,23 @@ bool collect_tree(Run& run, const std::string& root, std::vector<Target>& out) {
 bool collect(Run& run, const std::vector<std::string>& paths, std::vector<Target>& files) {
     bool ok = true;
     for (const std::string& p : paths) {
-        std::error_code ec;
-        const fs::file_status st = fs::status(p, ec);
-        if (!ec && fs::is_directory(st)) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) {
+            report(run, MSG_OPEN_FAILED, p, driver::reason_of(errno));
+            ok = false;
+        } else if (S_ISDIR(st.st_mode)) {
             ok = collect_tree(run, p, files) && ok;
-        } else if (!ec && fs::is_regular_file(st)) {
+        } else if (S_ISREG(st.st_mode)) {
+            std::error_code ec;
             const fs::path real = fs::canonical(p, ec);
             if (ec) {
-                report(run, MSG_OPEN_FAILED, p);
+                report(run, MSG_OPEN_FAILED, p, reason_of(ec));
                 ok = false;
                 continue;
             }
             files.push_back(Target{p, fs::is_symlink(fs::symlink_status(p, ec)) ? real : fs::path(p), real});
         } else {
+            // A device or a pipe: nothing that can be replaced.
             report(run, MSG_OPEN_FAILED, p);
             ok = false;
         }
@@ -168,21 +167,82 @@ bool collect(Run& run, const std::vector<std::string>& paths, std::vector<Target
     return ok;
 }
 
-// Buffers for comparing two streams, one pair per thread.
-struct CompareBuffers {
-    std::vector<char> a = std::vector<char>(std::size_t{1} << 16);
-    std::vector<char> b = std::vector<char>(std::size_t{1} << 16);
+// A file's bytes as they were read, and which file it was then: it is
+// replaced only if it is still that file, unchanged.
+struct Source {
+    std::string bytes;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
 };
 
-// True when the two streams hold the same bytes from their start.
-bool same_bytes(CompareBuffers& buf, std::FILE* a, std::FILE* b) {
-    std::rewind(a);
-    std::rewind(b);
+bool same_identity(const Source& src, const struct stat& st) {
+    return st.st_dev == src.dev && st.st_ino == src.ino && st.st_size == src.size &&
+           st.st_mtim.tv_sec == src.mtime.tv_sec && st.st_mtim.tv_nsec == src.mtime.tv_nsec;
+}
+
+// Reads the whole file; errno is the reason when it fails.
+bool read_source(const fs::path& file, Source& src) {
+    src.bytes.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    src.dev = st.st_dev;
+    src.ino = st.st_ino;
+    src.mtime = st.st_mtim;
+    if (st.st_size > 0) src.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[1 << 16];
     for (;;) {
-        const std::size_t na = std::fread(buf.a.data(), 1, buf.a.size(), a);
-        const std::size_t nb = std::fread(buf.b.data(), 1, buf.b.size(), b);
-        if (na != nb || std::memcmp(buf.a.data(), buf.b.data(), na) != 0) return false;
-        if (na == 0) return !std::ferror(a) && !std::ferror(b);
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        if (n == 0) break;
+        src.bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    // The bytes read, not the size stat saw, are what is compared later.
+    src.size = static_cast<off_t>(src.bytes.size());
+    if (st.st_size != src.size) src.size = -1;  // it changed while it was read
+    return true;
+}
+
+// A text file holds no NUL byte.
+bool is_binary(const std::string& bytes) {
+    return std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+}
+
+// The whole content of a stream from its start.
+bool read_stream(std::FILE* f, std::string& into) {
+    into.clear();
+    std::rewind(f);
+    char buf[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) into.append(buf, n);
+    return !std::ferror(f);
+}
+
+// True when the stream holds exactly `bytes` from its start.
+bool holds(std::FILE* f, std::string_view bytes) {
+    std::rewind(f);
+    char buf[1 << 16];
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        if (n == 0) return !std::ferror(f) && at == bytes.size();
+        if (n > bytes.size() - at || std::memcmp(buf, bytes.data() + at, n) != 0) return false;
+        at += n;
     }
 }
 
@@ -202,8 +262,9 @@ bool convert_stream(Conversion& conv, const std::string& shown,
         if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr)
             write_listing_block(conv.lines, o, conv.ansi.proto_list.next);
         flush_out(conv.lines);
+        errno = 0;
         if (std::fflush(conv.lines.out_stream) != 0 || std::ferror(conv.lines.out_stream))
-            conv.report(MSG_OPEN_FAILED, shown);
+            conv.report_open_failed(shown, driver::reason_of(errno != 0 ? errno : EIO));
     } catch (const RunEnded&) {
         flush_out(conv.lines);
     }
@@ -250,6 +311,7 @@ struct FileResult {
     bool ready = false;
     Outcome outcome = Outcome::failed;
     std::string messages;
+    std::string diff;  // --diff: the changes of the file
 };
 
 // The state the threads of one -i run share; the mutex guards everything
@@ -258,6 +320,7 @@ struct Batch {
     Batch(Run& r, const std::vector<Target>& f) : run(r), files(f), results(f.size()) {}
     Run& run;
     const Options& options = run.settings.options;
+    const bool check = options.on(OPT_CHECK | OPT_DIFF);  // nothing is written
     const std::vector<Target>& files;
     std::vector<std::uintmax_t> sizes;
     std::atomic<std::size_t> next_file{0};
@@ -269,76 +332,119 @@ struct Batch {
     std::uintmax_t bytes_done = 0;
     bool stop = false;             // the listing failed: the run ends
     bool ok = true;
-    bool any_changed = false;
+    std::size_t counts[3] = {0, 0, 0};  // files by Outcome
     std::FILE* listing = nullptr;  // the -o or -q file, once opened
     Progress progress;
     const to_ansi::DefinedLists* others = nullptr;  // -r: the definitions of the run
 };
 
-// One thread's tools: its conversion, its slot for the temporary file, its
-// buffers and its source of temporary names.
+// One thread's tools: its conversion, its temporary file and its source of
+// temporary names.
 struct Worker {
-    Worker(const Options& o, TempSlot& s) : conv(o), slot(s), random(std::random_device{}()) {}
+    explicit Worker(const Options& o) : conv(o), random(std::random_device{}()) {}
     Conversion conv;
-    TempSlot& slot;
-    CompareBuffers buffers;
+    std::string temp_path;  // the temporary file being written, empty for none
     std::mt19937_64 random;
     std::string messages;
+    std::string diff;
+    Source source;
+    std::string converted;         // --diff: the converted text
     to_ansi::DefinedLists found;  // -r: the non-static definitions of its files
 };
 
-// A new file beside `file`, opened for writing; its name is in the slot.
+// A new file beside `file`, opened for writing; its name is in temp_path.
+// errno is the reason when there is none.
 std::FILE* open_temp_beside(Worker& w, const fs::path& file) {
     const fs::path dir = file.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[64];
         std::snprintf(name, sizeof name, ".zade-%016llx.tmp",
                       static_cast<unsigned long long>(w.random()));
-        const std::string path = (dir / name).string();
-        if (path.size() >= sizeof w.slot.path) return nullptr;
-        std::memcpy(w.slot.path, path.c_str(), path.size() + 1);
-        set_slot(w.slot, SLOT_CREATING);
-        if (run_ending.load() != 0) {
-            set_slot(w.slot, SLOT_FREE);
+        w.temp_path = (dir / name).string();
+        // "x": never takes over a file that exists.
+        std::FILE* f = std::fopen(w.temp_path.c_str(), "w+x");
+        if (f != nullptr) return f;
+        const int e = errno;
+        w.temp_path.clear();
+        if (e != EEXIST) {
+            errno = e;
             return nullptr;
         }
-        // "x": never takes over a file that exists.
-        std::FILE* f = std::fopen(w.slot.path, "w+x");
-        set_slot(w.slot, f != nullptr ? SLOT_LIVE : SLOT_FREE);
-        if (f != nullptr) return f;
-        std::error_code ec;
-        if (!fs::exists(path, ec)) return nullptr;
     }
+    errno = EEXIST;
     return nullptr;
+}
+
+// Removes the temporary file, also from a folder made read-only while the
+// run went on (its owner may write it again for a moment). What cannot be
+// removed is emptied at least, and named in a message.
+void remove_temp(Worker& w) {
+    if (w.temp_path.empty()) return;
+    const std::string path = std::move(w.temp_path);
+    w.temp_path.clear();
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
+    const int first = errno;
+    const std::string dir = fs::path(path).parent_path().string();
+    const char* d = dir.empty() ? "." : dir.c_str();
+    struct stat st {};
+    if ((first == EACCES || first == EPERM) && ::stat(d, &st) == 0 && st.st_uid == ::geteuid() &&
+        ::chmod(d, st.st_mode | S_IWUSR | S_IXUSR) == 0) {
+        const bool removed = ::unlink(path.c_str()) == 0;
+        ::chmod(d, st.st_mode & 07777);
+        if (removed) return;
+    }
+    ::truncate(path.c_str(), 0);
+    w.conv.report_open_failed(path, driver::reason_of(first));
 }
 
 void drop_temp(Worker& w, std::FILE* f) {
     std::fclose(f);
-    std::remove(w.slot.path);
-    set_slot(w.slot, SLOT_FREE);
+    remove_temp(w);
 }
 
-// Gives the converted file the original's mode and puts it in its place.
-bool replace_file(Worker& w, std::FILE* out, const fs::path& file) {
-    std::error_code ec;
-    const fs::perms mode = fs::status(file, ec).permissions();
-    if (!ec) fs::permissions(w.slot.path, mode, ec);
+// Gives the converted file the original's mode and puts it in its place,
+// unless the original changed since it was read or the run is ending.
+// False after a message, or silently when the run is ending.
+bool replace_file(Worker& w, std::FILE* out, const Target& t) {
+    errno = 0;
     const bool written = std::fclose(out) == 0;
-    if (written && !ec) fs::rename(w.slot.path, file, ec);
-    if (!written || ec) {
-        std::remove(w.slot.path);
-        set_slot(w.slot, SLOT_FREE);
+    const int write_error = errno;
+    struct stat now {};
+    if (::stat(t.file.c_str(), &now) != 0) {
+        w.conv.report_open_failed(t.shown, driver::reason_of(errno));
+        remove_temp(w);
         return false;
     }
-    set_slot(w.slot, SLOT_FREE);
+    if (!same_identity(w.source, now)) {
+        w.conv.report(MSG_FILE_CHANGED, t.shown);
+        remove_temp(w);
+        return false;
+    }
+    if (!written) {
+        w.conv.report_open_failed(t.shown, driver::reason_of(write_error != 0 ? write_error : EIO));
+        remove_temp(w);
+        return false;
+    }
+    if (ending()) {
+        remove_temp(w);
+        return false;
+    }
+    ::chmod(w.temp_path.c_str(), now.st_mode & 07777);
+    if (::rename(w.temp_path.c_str(), t.file.c_str()) != 0) {
+        w.conv.report_open_failed(t.shown, driver::reason_of(errno));
+        remove_temp(w);
+        return false;
+    }
+    w.temp_path.clear();
     return true;
 }
 
 // The results of the files from next_emit on that are ready go out: their
-// messages, and with -n the names of those that would change. Called with
-// the mutex held.
+// messages, with -n the names of those that would change, with --diff
+// their changes. Called with the mutex held. Once the run is ending,
+// nothing more goes out.
 void emit_ready(Batch& b) {
-    while (b.next_emit < b.files.size() && b.results[b.next_emit].ready) {
+    while (!ending() && b.next_emit < b.files.size() && b.results[b.next_emit].ready) {
         FileResult& r = b.results[b.next_emit];
         if (!r.messages.empty()) {
             b.progress.erase();
@@ -347,13 +453,15 @@ void emit_ready(Batch& b) {
             std::string().swap(r.messages);
         }
         if (r.outcome == Outcome::failed) b.ok = false;
-        if (r.outcome == Outcome::changed) {
-            b.any_changed = true;
-            if (b.options.on(OPT_CHECK)) {
-                b.progress.erase();
+        ++b.counts[static_cast<int>(r.outcome)];
+        if (r.outcome == Outcome::changed && b.check) {
+            b.progress.erase();
+            if (b.options.on(OPT_DIFF))
+                std::fwrite(r.diff.data(), 1, r.diff.size(), b.run.start_out);
+            else
                 std::fprintf(b.run.start_out, "%s\n", b.files[b.next_emit].shown.c_str());
-                std::fflush(b.run.start_out);
-            }
+            std::fflush(b.run.start_out);
+            std::string().swap(r.diff);
         }
         b.bytes_done += b.sizes[b.next_emit];
         ++b.next_emit;
@@ -362,27 +470,39 @@ void emit_ready(Batch& b) {
     b.turn.notify_all();
 }
 
-// The listing block of the file just converted goes to the -o or -q file.
-// False when the file cannot be opened or written (the message is out).
-bool append_listing_block(Batch& b, Conversion& conv) {
+// The size of the listing file now, to cut a block off again.
+off_t listing_size(std::FILE* f) {
+    struct stat st {};
+    return std::fflush(f) == 0 && ::fstat(fileno(f), &st) == 0 ? st.st_size : -1;
+}
+
+// The listing block of the file just converted goes to the -o or -q file;
+// `before` is the file's size before it (-1: unknown, 0 when no block was
+// written). False when the file cannot be opened or written (the message
+// is out).
+bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
+    before = -1;
     if (conv.ansi.proto_list.next == nullptr) return true;
     const std::string& list_name = b.run.settings.list_name;
     if (b.listing == nullptr) {
-        b.listing = std::fopen(list_name.c_str(), "a");
+        errno = 0;
+        b.listing = list_name.empty() ? nullptr : std::fopen(list_name.c_str(), "a");
         if (b.listing == nullptr) {
             b.progress.erase();
-            report(b.run, MSG_OPEN_FAILED, list_name);
+            report(b.run, MSG_OPEN_FAILED, list_name, driver::reason_of(list_name.empty() ? ENOENT : errno));
             return false;
         }
     }
+    before = listing_size(b.listing);
     std::FILE* out = conv.lines.out_stream;
     conv.lines.out_stream = b.listing;
     write_listing_block(conv.lines, conv.options, conv.ansi.proto_list.next);
     flush_out(conv.lines);
     conv.lines.out_stream = out;
+    errno = 0;
     if (std::fflush(b.listing) != 0 || std::ferror(b.listing)) {
         b.progress.erase();
-        report(b.run, MSG_OPEN_FAILED, list_name);
+        report(b.run, MSG_OPEN_FAILED, list_name, driver::reason_of(errno != 0 ? errno : EIO));
         return false;
     }
     return true;
@@ -390,15 +510,13 @@ bool append_listing_block(Batch& b, Conversion& conv) {
 
 // Puts a changed file's temporary file in its place, or removes it; the
 // outcome after that.
-Outcome settle_temp(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* temp) {
+Outcome settle_temp(Worker& w, const Target& t, Outcome result, std::FILE* temp) {
     if (temp == nullptr) return result;
     if (result != Outcome::changed) {
         drop_temp(w, temp);
         return result;
     }
-    if (replace_file(w, temp, b.files[i].file)) return result;
-    w.conv.report(MSG_OPEN_FAILED, b.files[i].shown);
-    return Outcome::failed;
+    return replace_file(w, temp, t) ? result : Outcome::failed;
 }
 
 // Stores file i's result and writes out what is ready. Called with the
@@ -406,54 +524,76 @@ Outcome settle_temp(Batch& b, Worker& w, std::size_t i, Outcome result, std::FIL
 void publish(Batch& b, Worker& w, std::size_t i, Outcome result) {
     b.results[i].outcome = result;
     b.results[i].messages.swap(w.messages);
+    b.results[i].diff.swap(w.diff);
     b.results[i].ready = true;
     emit_ready(b);
 }
 
 // Publishes file i's result. A file with a listing block waits for its
-// turn, so that blocks go out in the order of the files, and is replaced
-// only once its block is written: a file is never converted without it.
+// turn, so that blocks go out in the order of the files; its block is
+// written before it is replaced, so that a file is never converted without
+// it, and cut off again when the file is not replaced after all.
 void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* temp) {
-    const bool by_turn = b.options.on(OPT_PROTO_FILE) && !b.options.on(OPT_CHECK) &&
-                         result != Outcome::failed;
+    const bool by_turn = b.options.on(OPT_PROTO_FILE) && !b.check && result != Outcome::failed;
     if (!by_turn) {
-        result = settle_temp(b, w, i, result, temp);
+        result = settle_temp(w, b.files[i], result, temp);
         std::lock_guard<std::mutex> lock(b.mutex);
         publish(b, w, i, result);
         return;
     }
     std::unique_lock<std::mutex> lock(b.mutex);
-    b.turn.wait(lock, [&] { return b.stop || b.next_emit == i; });
-    if (b.stop || !append_listing_block(b, w.conv)) {
-        b.stop = true;
+    // A signal wakes no one: the wait looks at the run again now and then.
+    while (!b.turn.wait_for(lock, std::chrono::milliseconds(50),
+                            [&] { return b.stop || ending() || b.next_emit == i; })) {
+    }
+    off_t before = -1;
+    if (b.stop || ending() || !append_listing_block(b, w.conv, before)) {
+        if (!ending()) b.stop = true;
         if (temp != nullptr) drop_temp(w, temp);
         b.turn.notify_all();
         return;
     }
-    publish(b, w, i, settle_temp(b, w, i, result, temp));
+    result = settle_temp(w, b.files[i], result, temp);
+    if (result == Outcome::failed && before >= 0) {
+        std::fflush(b.listing);
+        if (::ftruncate(fileno(b.listing), before) != 0) b.stop = true;
+    }
+    publish(b, w, i, result);
 }
 
 void convert_file(Batch& b, Worker& w, std::size_t i) {
     const Target& t = b.files[i];
-    const bool check = b.options.on(OPT_CHECK);
     Conversion& conv = w.conv;
     conv.reset();
     conv.lines.input_name = t.shown;
     w.messages.clear();
-    std::FILE* in = std::fopen(t.file.c_str(), "r");
-    if (in == nullptr) {
-        conv.report(MSG_OPEN_FAILED, t.shown);
+    w.diff.clear();
+    if (!read_source(t.file, w.source)) {
+        conv.report_open_failed(t.shown, driver::reason_of(errno));
+        finish_file(b, w, i, Outcome::failed, nullptr);
+        return;
+    }
+    // A file with a NUL byte is no source text: an object file, an image.
+    if (is_binary(w.source.bytes)) {
+        conv.report(MSG_BINARY_FILE, t.shown);
         finish_file(b, w, i, Outcome::failed, nullptr);
         return;
     }
     // A folder that cannot be written still has its unchanged files
     // checked: they are converted into an anonymous file instead.
-    std::FILE* out = check ? nullptr : open_temp_beside(w, t.file);
+    std::FILE* out = b.check ? nullptr : open_temp_beside(w, t.file);
+    const int temp_error = errno;
     const bool beside = out != nullptr;
     if (out == nullptr) out = std::tmpfile();
-    if (out == nullptr) {
-        std::fclose(in);
-        conv.report(MSG_OPEN_FAILED, t.shown);
+    std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
+    if (out == nullptr || in == nullptr) {
+        const int e = errno;
+        if (in != nullptr) std::fclose(in);
+        if (out != nullptr) {
+            if (beside) drop_temp(w, out);
+            else std::fclose(out);
+        }
+        conv.report_open_failed(t.shown, driver::reason_of(e));
         finish_file(b, w, i, Outcome::failed, nullptr);
         return;
     }
@@ -461,25 +601,41 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     conv.lines.out_stream = out;
     const bool clean = convert_stream(conv, t.shown, b.others);
     conv.lines.in_stream = nullptr;
-    Outcome result = Outcome::failed;
-    if (clean) result = same_bytes(w.buffers, in, out) ? Outcome::unchanged : Outcome::changed;
+    conv.lines.out_stream = nullptr;
     std::fclose(in);
-    if (check || !beside) {
+    Outcome result = Outcome::failed;
+    if (clean) result = holds(out, w.source.bytes) ? Outcome::unchanged : Outcome::changed;
+    if (result == Outcome::changed && b.options.on(OPT_DIFF)) {
+        if (read_stream(out, w.converted)) {
+            w.diff = diff::unified_diff(w.source.bytes, w.converted, t.shown);
+        } else {
+            conv.report_open_failed(t.shown, driver::reason_of(errno != 0 ? errno : EIO));
+            result = Outcome::failed;
+        }
+        std::string().swap(w.converted);
+    }
+    if (b.check || !beside) {
         std::fclose(out);
-        conv.lines.out_stream = nullptr;
-        if (!check && result == Outcome::changed) {
-            conv.report(MSG_OPEN_FAILED, t.shown);
+        if (!b.check && result == Outcome::changed) {
+            // Why the temporary file could not be made: a folder without
+            // write permission, a full disk.
+            conv.report_open_failed(t.shown, driver::reason_of(temp_error));
             result = Outcome::failed;
         }
         finish_file(b, w, i, result, nullptr);
         return;
+    }
+    // A file the user may not write is left alone, though its folder
+    // would let it be replaced.
+    if (result == Outcome::changed && ::access(t.file.c_str(), W_OK) != 0) {
+        conv.report_open_failed(t.shown, driver::reason_of(errno));
+        result = Outcome::failed;
     }
     if (result == Outcome::failed) {
         drop_temp(w, out);
         out = nullptr;
     }
     finish_file(b, w, i, result, out);
-    conv.lines.out_stream = nullptr;
 }
 
 // -r, before any file is written: the non-static definitions of every
@@ -488,12 +644,14 @@ void gather(Batch& b, Worker& w) {
     Conversion& conv = w.conv;
     conv.held_messages = &w.messages;
     for (;;) {
+        if (ending()) return;
         const std::size_t i = b.next_file.fetch_add(1);
         if (i >= b.files.size()) return;
         const Target& t = b.files[i];
         conv.reset();
         conv.lines.input_name = t.shown;
-        std::FILE* in = std::fopen(t.file.c_str(), "r");
+        if (!read_source(t.file, w.source) || is_binary(w.source.bytes)) continue;
+        std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
         if (in == nullptr) continue;
         conv.lines.in_stream = in;
         conv.lines.out_stream = nullptr;
@@ -510,23 +668,30 @@ void gather(Batch& b, Worker& w) {
     }
 }
 
-// Runs `body` on `count` threads that start with the caught signals
-// blocked, so that the handler runs on this thread, which only waits.
+// The line -i ends with on a terminal.
+std::string format_counts(const Options& o, std::size_t converted, std::size_t unchanged,
+                          std::size_t failed) {
+    const char* format = text_of(o, SUMMARY);
+    const int n = std::snprintf(nullptr, 0, format, converted, unchanged, failed);
+    if (n <= 0) return std::string();
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, converted, unchanged, failed);
+    text.pop_back();
+    return text;
+}
+
+// Runs `body` on `count` threads.
 template <typename Body>
 void on_threads(std::size_t count, Body body) {
-    sigset_t caught, old;
-    sigemptyset(&caught);
-    for (int sig : CAUGHT_SIGNALS) sigaddset(&caught, sig);
-    pthread_sigmask(SIG_BLOCK, &caught, &old);
     std::vector<std::thread> pool;
     for (std::size_t k = 0; k < count; ++k) pool.emplace_back([&body, k] { body(k); });
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     for (std::thread& t : pool) t.join();
 }
 
 void work(Batch& b, Worker& w) {
     w.conv.held_messages = &w.messages;
     for (;;) {
+        if (ending()) return;
         const std::size_t i = b.next_file.fetch_add(1);
         if (i >= b.files.size()) return;
         {
@@ -540,7 +705,12 @@ void work(Batch& b, Worker& w) {
 }  // namespace
 
 int convert_in_place(Run& run, const std::vector<std::string>& paths, int threads) {
-    if (paths.empty()) fatal(run, MSG_NO_FILES);
+    const Options& o = run.settings.options;
+    const bool check = o.on(OPT_CHECK | OPT_DIFF);
+    if (paths.empty()) {
+        report(run, MSG_NO_FILES);
+        end_run(check ? STATUS_USAGE : 1);
+    }
     SignalGuard guard;
     std::vector<Target> files;
     bool ok = collect(run, paths, files);
@@ -554,8 +724,9 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
     }
     Batch b(run, files);
     b.ok = ok;
+    const bool terminal = isatty(fileno(run.start_err)) != 0;
     b.progress.to = run.start_err;
-    b.progress.enabled = isatty(fileno(run.start_err)) != 0;
+    b.progress.enabled = terminal;
     b.progress.start = Progress::Clock::now();
     b.progress.files = files.size();
     for (const Target& t : files) {
@@ -570,9 +741,7 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
     count = std::min({count, files.size(), static_cast<std::size_t>(MAX_THREADS)});
     count = std::max<std::size_t>(count, 1);
     std::vector<std::unique_ptr<Worker>> workers;
-    for (std::size_t k = 0; k < count; ++k)
-        workers.push_back(std::make_unique<Worker>(run.settings.options, temp_slots[k]));
-    const Options& o = run.settings.options;
+    for (std::size_t k = 0; k < count; ++k) workers.push_back(std::make_unique<Worker>(o));
     to_ansi::DefinedLists others;
     if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) {
         // The table is complete before any file is filled, so the result
@@ -582,50 +751,67 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
         b.others = &others;
         b.next_file.store(0);
     }
-    on_threads(count, [&](std::size_t k) { work(b, *workers[k]); });
+    if (!ending()) on_threads(count, [&](std::size_t k) { work(b, *workers[k]); });
 
     b.progress.erase();
     if (b.listing != nullptr) std::fclose(b.listing);
     std::fflush(run.start_out);
+    if (const int sig = run_ending.load(); sig != 0) {
+        // Quietly: one line, where a reader still listens.
+        if (sig != SIGPIPE) report(run, MSG_INTERRUPTED);
+        return INTERRUPTED_STATUS + sig;
+    }
     if (b.stop) end_run(1);
-    if (!b.ok) return 1;
-    return run.settings.options.on(OPT_CHECK) && b.any_changed ? 1 : 0;
+    if (terminal && !check) {
+        const std::string line = format_counts(o, b.counts[static_cast<int>(Outcome::changed)],
+                                               b.counts[static_cast<int>(Outcome::unchanged)],
+                                               b.counts[static_cast<int>(Outcome::failed)]);
+        std::fputs(line.c_str(), run.start_err);
+        std::fflush(run.start_err);
+    }
+    if (check) {
+        if (!b.ok) return STATUS_USAGE;
+        return b.counts[static_cast<int>(Outcome::changed)] > 0 ? 1 : 0;
+    }
+    return b.ok ? 0 : 1;
 }
 
 int check_input(Run& run) {
     const std::string& name = run.settings.input_name;
     // The input is kept, so that the converted text can be compared with it.
-    std::FILE* copy = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    if (copy == nullptr || out == nullptr) {
-        if (copy != nullptr) std::fclose(copy);
-        if (out != nullptr) std::fclose(out);
-        fatal(run, MSG_OPEN_FAILED, name);
-    }
+    std::string bytes;
     std::vector<char> buf(std::size_t{1} << 16);
     std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), run.in_stream)) > 0)
-        std::fwrite(buf.data(), 1, n, copy);
-    const bool read_ok = !std::ferror(run.in_stream) && std::fflush(copy) == 0;
-    std::rewind(copy);
+    while ((n = std::fread(buf.data(), 1, buf.size(), run.in_stream)) > 0) bytes.append(buf.data(), n);
+    if (std::ferror(run.in_stream)) {
+        report(run, MSG_OPEN_FAILED, name, driver::reason_of(errno != 0 ? errno : EIO));
+        return STATUS_USAGE;
+    }
+    std::FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
+    std::FILE* out = std::tmpfile();
+    if (in == nullptr || out == nullptr) {
+        const int e = errno;
+        if (in != nullptr) std::fclose(in);
+        if (out != nullptr) std::fclose(out);
+        report(run, MSG_OPEN_FAILED, name, driver::reason_of(e));
+        return STATUS_USAGE;
+    }
     Conversion conv(run.settings.options);
-    conv.lines.in_stream = copy;
+    conv.lines.in_stream = in;
     conv.lines.out_stream = out;
     conv.lines.input_name = name;
     conv.err_stream = run.err_stream;
-    bool clean = read_ok;
-    if (!read_ok) report(run, MSG_OPEN_FAILED, name);
-    else clean = convert_stream(conv, name, nullptr);
-    CompareBuffers buffers;
-    const bool changed = clean && !same_bytes(buffers, copy, out);
-    std::fclose(copy);
+    const bool clean = convert_stream(conv, name, nullptr);
+    const bool changed = clean && !holds(out, bytes);
+    std::fclose(in);
     std::fclose(out);
     conv.lines.in_stream = conv.lines.out_stream = nullptr;
     if (changed) {
         std::fprintf(run.start_out, "%s\n", run.settings.input_named ? name.c_str() : "-");
         std::fflush(run.start_out);
     }
-    return clean && !changed ? 0 : 1;
+    if (!clean) return STATUS_USAGE;
+    return changed ? 1 : 0;
 }
 
 }  // namespace zade::driver

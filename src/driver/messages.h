@@ -42,13 +42,37 @@ inline constexpr SjisText MESSAGES[] = {
     // no file is given (for -i)
     {"\x83t\x83\x40\x83\x43\x83\x8B\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n",
      u8"\u30D5\u30A1\u30A4\u30EB\u304C\u6307\u5B9A\u3055\u308C\u3066\u3044\u307E\u305B\u3093\n"},
+    // unknown option
+    {"\x83I\x83v\x83V\x83\x87\x83\x93 '%s' \x82\xCD\x95s\x96\xBE\x82\xC5\x82\xB7\n",
+     u8"\u30AA\u30D7\u30B7\u30E7\u30F3 '%s' \u306F\u4E0D\u660E\u3067\u3059\n"},
+    // the value of an option is missing or not valid
+    {"\x83I\x83v\x83V\x83\x87\x83\x93 '%s' \x82\xCC\x92l\x82\xAA\x82\xC8\x82\xA2\x82\xA9\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n",
+     u8"\u30AA\u30D7\u30B7\u30E7\u30F3 '%s' \u306E\u5024\u304C\u306A\u3044\u304B\u6B63\u3057\u304F\u3042\u308A\u307E\u305B\u3093\n"},
+    // an argument too many
+    {"\x88\xF8\x90\x94 '%s' \x82\xCD\x97]\x95\xAA\x82\xC5\x82\xB7\n",
+     u8"\u5F15\u6570 '%s' \u306F\u4F59\u5206\u3067\u3059\n"},
+    // a binary file: left as it is
+    {"\x83t\x83@\x83\x43\x83\x8B '%s' \x82\xCD\x83o\x83\x43\x83i\x83\x8A\x83t\x83@\x83\x43\x83\x8B\x82\xC8\x82\xCC\x82\xC5\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x82\xC9\x82\xB5\x82\xDC\x82\xB7\n",
+     u8"\u30D5\u30A1\u30A4\u30EB '%s' \u306F\u30D0\u30A4\u30CA\u30EA\u30D5\u30A1\u30A4\u30EB\u306A\u306E\u3067\u305D\u306E\u307E\u307E\u306B\u3057\u307E\u3059\n"},
+    // changed after it was read: left as it is
+    {"\x83t\x83@\x83\x43\x83\x8B '%s' \x82\xCD\x93\xC7\x82\xDD\x8D\x9E\x82\xF1\x82\xBE\x8C\xE3\x82\xC5\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xBD\x82\xCC\x82\xC5\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x82\xC9\x82\xB5\x82\xDC\x82\xB7\n",
+     u8"\u30D5\u30A1\u30A4\u30EB '%s' \u306F\u8AAD\u307F\u8FBC\u3093\u3060\u5F8C\u3067\u5909\u66F4\u3055\u308C\u305F\u306E\u3067\u305D\u306E\u307E\u307E\u306B\u3057\u307E\u3059\n"},
+    // interrupted
+    {"\x92\x86\x92\x66\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n",
+     u8"\u4E2D\u65AD\u3057\u307E\u3057\u305F\n"},
 };
 inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
+
+// The line -i ends with on a terminal: files converted, left unchanged,
+// and left alone with a message.
+inline constexpr SjisText SUMMARY =
+    {"%zu \x8C\xC2\x82\xCC\x83t\x83@\x83\x43\x83\x8B\x82\xF0\x95\xCF\x8A\xB7\x82\xB5\x81\x41%zu \x8C\xC2\x82\xCD\x95\xCF\x8DX\x82\xC8\x82\xB5\x81\x41%zu \x8C\xC2\x82\xCD\x83\x81\x83\x62\x83Z\x81[\x83W\x82\xF0\x8Fo\x82\xB5\x82\xC4\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n",
+     u8"%zu \u500B\u306E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u63DB\u3057\u3001%zu \u500B\u306F\u5909\u66F4\u306A\u3057\u3001%zu \u500B\u306F\u30E1\u30C3\u30BB\u30FC\u30B8\u3092\u51FA\u3057\u3066\u305D\u306E\u307E\u307E\u306B\u3057\u307E\u3057\u305F\n"};
 
 // Any code outside the table (never reported by the program itself).
 inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";
 
-// The twenty-two lines of the usage text.
+// The lines of the usage text: the letters, then their long names.
 inline constexpr SjisText USAGE_LINES[] = {
     // banner: version 1.4
     {"K&R C to ANSI C  Version 1.4               By zade\n",
@@ -118,7 +142,47 @@ inline constexpr SjisText USAGE_LINES[] = {
     // put the definition's parameter list into function declarations without one
     {"    -r        : \x88\xF8\x90\x94\x82\xCC\x82\xC8\x82\xA2\x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x82\xC9\x92\xE8\x8B`\x82\xCC\x88\xF8\x90\x94\x83\x8A\x83X\x83g\x82\xF0\x93\xFC\x82\xEA\x82\xE9\n",
      u8"    -r        : \u5F15\u6570\u306E\u306A\u3044\u95A2\u6570\u5BA3\u8A00\u306B\u5B9A\u7FA9\u306E\u5F15\u6570\u30EA\u30B9\u30C8\u3092\u5165\u308C\u308B\n"},
+    // the FILE of -o -q -y may be attached or the next argument; the values
+    // of -d -j -t -w are attached
+    {"  -o -q -y \x82\xCC FILE \x82\xCD\x91\xB1\x82\xAF\x82\xC4\x82\xE0\x8E\x9F\x82\xCC\x88\xF8\x90\x94\x82\xC5\x82\xE0\x82\xE6\x82\xA2\x81\x42-d -j -t -w \x82\xCC\x92l\x82\xCD\x91\xB1\x82\xAF\x82\xC4\x8F\x91\x82\xAD\n",
+     u8"  -o -q -y \u306E FILE \u306F\u7D9A\u3051\u3066\u3082\u6B21\u306E\u5F15\u6570\u3067\u3082\u3088\u3044\u3002-d -j -t -w \u306E\u5024\u306F\u7D9A\u3051\u3066\u66F8\u304F\n"},
+    // -i -n --diff take any number of FILE and DIR
+    {"  -i -n --diff \x82\xCD FILE \x82\xC6 DIR \x82\xF0\x82\xA2\x82\xAD\x82\xC2\x82\xC5\x82\xE0\x8E\xE6\x82\xE9\n",
+     u8"  -i -n --diff \u306F FILE \u3068 DIR \u3092\u3044\u304F\u3064\u3067\u3082\u53D6\u308B\n"},
+    // long names (--NAME=VALUE or --NAME VALUE)
+    {"  \x92\xB7\x82\xA2\x96\xBC\x91O (--NAME=VALUE \x82\xA9 --NAME VALUE):\n",
+     u8"  \u9577\u3044\u540D\u524D (--NAME=VALUE \u304B --NAME VALUE):\n"},
+    {"    --to-kr                  : -a\n", u8"    --to-kr                  : -a\n"},
+    {"    --keep-const             : -c\n", u8"    --keep-const             : -c\n"},
+    {"    --define=NAME[=VALUE]    : -d\n", u8"    --define=NAME[=VALUE]    : -d\n"},
+    {"    --append-listing         : -e\n", u8"    --append-listing         : -e\n"},
+    {"    --help                   : -h\n", u8"    --help                   : -h\n"},
+    {"    --in-place               : -i\n", u8"    --in-place               : -i\n"},
+    {"    --sjis, --no-sjis        : -j1, -j0\n", u8"    --sjis, --no-sjis        : -j1, -j0\n"},
+    {"    --check, --dry-run       : -n\n", u8"    --check, --dry-run       : -n\n"},
+    {"    --listing=FILE           : -o\n", u8"    --listing=FILE           : -o\n"},
+    {"    --preprocess             : -p\n", u8"    --preprocess             : -p\n"},
+    {"    --nonstatic-listing=FILE : -q\n", u8"    --nonstatic-listing=FILE : -q\n"},
+    {"    --fill-declarations      : -r\n", u8"    --fill-declarations      : -r\n"},
+    {"    --space-commas           : -s\n", u8"    --space-commas           : -s\n"},
+    {"    --jobs=N                 : -tN\n", u8"    --jobs=N                 : -tN\n"},
+    {"    --utf8                   : -u\n", u8"    --utf8                   : -u\n"},
+    {"    --keep-void              : -v\n", u8"    --keep-void              : -v\n"},
+    {"    --promote[=NAMES]        : -w\n", u8"    --promote[=NAMES]        : -w\n"},
+    {"    --xc                     : -x\n", u8"    --xc                     : -x\n"},
+    {"    --messages=FILE          : -y\n", u8"    --messages=FILE          : -y\n"},
+    // write the changes as a unified diff to standard output, change no file
+    {"    --diff                   : \x95\xCF\x8DX\x82\xF0 unified diff \x82\xC5\x95W\x8F\x80\x8Fo\x97\xCD\x82\xC9\x8F\x91\x82\xAB\x81\x41\x83t\x83@\x83\x43\x83\x8B\x82\xCD\x95\xCF\x82\xA6\x82\xC8\x82\xA2\n",
+     u8"    --diff                   : \u5909\u66F4\u3092 unified diff \u3067\u6A19\u6E96\u51FA\u529B\u306B\u66F8\u304D\u3001\u30D5\u30A1\u30A4\u30EB\u306F\u5909\u3048\u306A\u3044\n"},
+    // print the version and end
+    {"    --version                : \x94\xC5\x82\xF0\x8Fo\x97\xCD\x82\xB5\x82\xC4\x8FI\x82\xED\x82\xE9\n",
+     u8"    --version                : \u7248\u3092\u51FA\u529B\u3057\u3066\u7D42\u308F\u308B\n"},
+    // from here on every argument names a file
+    {"    --                       : \x82\xB1\x82\xB1\x82\xA9\x82\xE7\x82\xCD\x82\xB7\x82\xD7\x82\xC4\x83t\x83@\x83\x43\x83\x8B\x96\xBC\n",
+     u8"    --                       : \u3053\u3053\u304B\u3089\u306F\u3059\u3079\u3066\u30D5\u30A1\u30A4\u30EB\u540D\n"},
 };
+// The lines of the option letters, which share one layout.
+inline constexpr int LETTER_LINE_END = 22;
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
 
 // --version writes the usage text's banner: its first two lines.

@@ -20,6 +20,7 @@ inline constexpr int OPT_SPACE_COMMAS = 0x400;  // -s: a blank after each comma
 inline constexpr int OPT_IN_PLACE = 0x800;    // -i: convert files and trees in place
 inline constexpr int OPT_CHECK = 0x1000;      // -n: name what would change, write nothing
 inline constexpr int OPT_FILL_DECLS = 0x2000;  // -r: lists into declarations without one
+inline constexpr int OPT_DIFF = 0x4000;       // --diff: a unified diff of what -i would change
 
 struct Options {
     int options = 0;                  // set by the option letters

@@ -16,7 +16,17 @@ enum MsgCode : int {
     MSG_COMMENT_TOO_LONG = 5,
     MSG_LINE_TOO_LONG = 6,
     MSG_NO_FILES = 7,
+    MSG_UNKNOWN_OPTION = 8,
+    MSG_BAD_OPTION_VALUE = 9,
+    MSG_TOO_MANY_ARGUMENTS = 10,
+    MSG_BINARY_FILE = 11,
+    MSG_FILE_CHANGED = 12,
+    MSG_INTERRUPTED = 13,
 };
+
+// The exit status of a run that a wrong command line ended before it read
+// or wrote anything, and of -n and --diff after a message.
+inline constexpr int STATUS_USAGE = 2;
 
 // Thrown by a fatal message: unwinds a conversion to the driver that
 // started it, which flushes the streams and keeps the status.

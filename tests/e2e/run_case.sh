@@ -3,6 +3,8 @@
 #
 # A case is a folder:
 #   args              one argument per line (absent: no arguments)
+#   env               VAR=value lines for the run (the locale is C unless
+#                     it says otherwise)
 #   stdin             standard input (absent: empty input)
 #   given/            files copied into the working folder before the run
 #   expected/stdout   standard output (absent: must be empty)
@@ -27,8 +29,16 @@ if [ -f "$case_dir/args" ]; then
 fi
 input=/dev/null
 [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
+# The messages follow the locale's character set: the cases expect the
+# Shift-JIS of a C locale unless they name another.
+envs=(LC_ALL=C)
+if [ -f "$case_dir/env" ]; then
+    while IFS= read -r line || [ -n "$line" ]; do
+        [ -n "$line" ] && envs+=("$line")
+    done < "$case_dir/env"
+fi
 
-(cd "$work" && "$bin" "${args[@]+"${args[@]}"}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
+(cd "$work" && env "${envs[@]}" "$bin" "${args[@]+"${args[@]}"}" < "$input" > "$work/.stdout" 2> "$work/.stderr")
 status=$?
 
 fail=0

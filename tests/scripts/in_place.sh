@@ -71,7 +71,7 @@ find "$t" -name '.zade-*' | grep -q . && failed "a temporary file was left behin
 # -n names what would still change: nothing but the failing file's message.
 (cd "$t" && "$zade" -in src named.c > out.txt 2> err.txt)
 status=$?
-[ "$status" -eq 1 ] || failed "-n with a failing file ended with status $status"
+[ "$status" -eq 2 ] || failed "-n with a failing file ended with status $status, not 2"
 [ -s "$t/out.txt" ] && failed "-n named files of a converted tree: $(cat "$t/out.txt")"
 rm "$t/src/sub/bad.c"
 (cd "$t" && "$zade" -in src named.c > out.txt 2> err.txt)
@@ -81,7 +81,8 @@ status=$?
 cp -a "$work/orig" "$work/check"
 (cd "$work/check" && "$zade" -n -i src named.c > out.txt 2> err.txt)
 status=$?
-[ "$status" -eq 1 ] || failed "-n on an old tree ended with status $status"
+# 2: the failing file's message.
+[ "$status" -eq 2 ] || failed "-n on an old tree ended with status $status, not 2"
 printf 'named.c\nsrc/old.c\nsrc/sub/k.h\n' | cmp -s - "$work/check/out.txt" ||
     failed "-n named: $(tr '\n' ' ' < "$work/check/out.txt")"
 (cd "$work/check" && rm out.txt err.txt) && diff -r "$work/orig" "$work/check" > /dev/null ||

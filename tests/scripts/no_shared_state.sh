@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Conversions share nothing: no variable of the program lives in writable
-# static storage except the registry of temporary files that the signal
-# handler of -i removes (a handler can reach nothing else). A variable that
+# static storage except the signal that ends a run of -i, which its
+# handler records (a handler can reach nothing else). A variable that
 # a conversion changes would show up here and break conversions that run
 # side by side.
 # Usage: no_shared_state.sh <zade> <tests-dir>
@@ -14,7 +14,7 @@ fi
 found=$(objdump -t -C "$zade" |
     awk '$4 == ".bss" || $4 == ".data" || $4 == ".tbss" || $4 == ".tdata"' |
     grep 'zade::' |
-    grep -v -e '::temp_slots$' -e '::run_ending$')
+    grep -v -e '::run_ending$')
 if [ -n "$found" ]; then
     echo "FAIL: writable static storage of the program:"
     echo "$found"

@@ -1,6 +1,8 @@
 // --help and --version write to standard output: a failed write there is
 // a failure, not a success.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,13 @@
 
 namespace {
 
-std::string open_failed(const std::string& name) {
+// Message 0 for `name` with the system's reason after it.
+std::string open_failed(const std::string& name, const std::string& reason) {
     char buf[256];
     std::snprintf(buf, sizeof buf, zade::MESSAGES[0].sjis, name.c_str());
-    return buf;
+    std::string text = buf;
+    text.insert(text.size() - 1, ": " + reason);
+    return text;
 }
 
 TEST(LongOptions, WriteFailureOnStandardOutputIsReported) {
@@ -26,7 +31,7 @@ TEST(LongOptions, WriteFailureOnStandardOutputIsReported) {
         ASSERT_TRUE(in != nullptr && full != nullptr && err != nullptr);
         const int status = zade::driver::run_zade({arg}, in, full, err);
         EXPECT_EQ(status, 1) << arg;
-        EXPECT_EQ(read_all(err), open_failed("")) << arg;
+        EXPECT_EQ(read_all(err), open_failed("", std::strerror(ENOSPC))) << arg;
         std::fclose(in);
         std::fclose(full);
         std::fclose(err);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/messages.h"
+#include "scan/report.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& m : zade::MESSAGES) expect_same(m);
     for (const auto& u : zade::USAGE_LINES) expect_same(u);
     expect_same(zade::LIST_BANNER);
-    EXPECT_EQ(zade::MESSAGE_COUNT, 8);
-    EXPECT_EQ(zade::USAGE_LINE_COUNT, 22);
+    expect_same(zade::SUMMARY);
+    EXPECT_EQ(zade::MESSAGE_COUNT, zade::MSG_INTERRUPTED + 1);
 }
 
 TEST(Messages, OptionLinesShareOneLayout) {
     // Four blanks, the option in a field of ten, ": ", the description; the
     // same in both forms. -w, -s, -i and -n were appended after -u, so that
-    // the earlier lines keep their places.
-    for (int i = 4; i < zade::USAGE_LINE_COUNT; ++i) {
+    // the earlier lines keep their places; the long names follow them.
+    for (int i = 4; i < zade::LETTER_LINE_END; ++i) {
         for (bool utf8 : {false, true}) {
             std::string line = zade::USAGE_LINES[i].form(utf8);
             SCOPED_TRACE(line);

@@ -1,3 +1,0 @@
-/* counters */
-static int count;
-int total = 0;

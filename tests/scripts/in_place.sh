@@ -4,6 +4,8 @@
 # a folder that cannot be written, and a run killed half-way.
 # Usage: in_place.sh <zade> <tests-dir>
 set -u
+# Messages in the Shift-JIS of a C locale, whatever the caller's.
+export LC_ALL=C
 zade=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 fixtures=$2/fixtures/realistic
 
@@ -179,26 +181,116 @@ cp -a "$big" "$work/big_orig"
 mkdir -p "$work/big_want"
 for f in "$big"/*.c; do "$zade" "$f" > "$work/big_want/$(basename "$f")" 2> /dev/null; done
 killed=0
-for run in TERM:0.05:1 HUP:0.15:1 TERM:0.3:1 TERM:0.05:0 INT:0.1:0; do
+for run in TERM:0.05:1 HUP:0.15:1 TERM:0.3:1 TERM:0.05:0 INT:0.1:0 INT:0.2:2; do
     sig=${run%%:*}
     delay=${run#*:}
     threads=${delay#*:}
     delay=${delay%%:*}
     rm -rf "$big" && cp -a "$work/big_orig" "$big"
-    "$zade" -i -t$threads "$big" 2> /dev/null &
+    rm -f "$work/L.h"
+    "$zade" -i -t$threads -o"$work/L.h" "$big" 2> "$work/kill_err.txt" &
     pid=$!
     sleep "$delay"
     kill -"$sig" "$pid" 2> /dev/null && killed=1
     wait "$pid" 2> /dev/null
+    label="SIG$sig after ${delay}s (-t$threads)"
+    converted=" "
     for f in "$big"/*.c; do
         b=$(basename "$f")
-        cmp -s "$f" "$work/big_orig/$b" || cmp -s "$f" "$work/big_want/$b" ||
-            failed "SIG$sig after ${delay}s (-t$threads): $b is neither the original nor its conversion"
+        if cmp -s "$f" "$work/big_want/$b"; then
+            converted="$converted$b "
+        else
+            cmp -s "$f" "$work/big_orig/$b" ||
+                failed "$label: $b is neither the original nor its conversion"
+        fi
     done
-    find "$big" -name '.zade-*' | grep -q . &&
-        failed "SIG$sig after ${delay}s (-t$threads): a temporary file was left"
+    find "$big" -name '.zade-*' | grep -q . && failed "$label: a temporary file was left"
+    # Quietly: at most the one line that says so, none for the files never
+    # reached.
+    [ "$(wc -l < "$work/kill_err.txt")" -le 1 ] ||
+        failed "$label: $(wc -l < "$work/kill_err.txt") lines of messages"
+    # The listing holds a block for every converted file and no other.
+    listed=" "
+    if [ -f "$work/L.h" ]; then
+        for p in $(sed -n 's|^/\*\*\*  \([^ ]*\) .*|\1|p' "$work/L.h"); do
+            listed="$listed$(basename "$p") "
+        done
+    fi
+    [ "$listed" = "$converted" ] ||
+        failed "$label: listing blocks for '$listed', converted '$converted'"
 done
 [ "$killed" -eq 1 ] || echo "note: every run ended before it could be killed"
+
+# --- A reader that goes away (SIGPIPE): the run stops, every file is
+# whole, and no temporary file is left.
+pipe=$work/pipe
+mkdir -p "$pipe"
+for i in $(seq 1 300); do
+    printf 'int\nh(a)\nint a;\n' > "$pipe/bad$i.c"
+    printf 'int\nf(a)\nint a;\n{\n}\n' > "$pipe/ok$i.c"
+done
+printf 'int\nf(int a)\n{\n}\n' > "$work/ok_want.c"
+"$zade" -i -t4 "$pipe" 2>&1 | head -1 > /dev/null
+find "$pipe" -name '.zade-*' | grep -q . && failed "SIGPIPE: a temporary file was left"
+for f in "$pipe"/ok*.c; do
+    cmp -s "$f" "$work/ok_want.c" || grep -qx 'f(a)' "$f" ||
+        failed "SIGPIPE: $(basename "$f") is neither the original nor its conversion"
+done
+
+# --- A file changed by another process while the run holds its
+# conversion: while it waits for its turn in the listing behind a large
+# file, it is appended to, or replaced with mv. The other write is kept,
+# with a message, unless the run read the file after it.
+race=$work/race
+for how in append mv; do
+    rm -rf "$race" && mkdir -p "$race"
+    # About a second of work, ahead of b.c in the listing's order.
+    yes "$(printf 'int\nf(a, b)\nint a;\nchar *b;\n{\n}')" | head -c 30000000 > "$race/a.c"
+    printf 'int\nf(a)\nint a;\n{\n}\n' > "$race/b.c"
+    cp "$race/b.c" "$work/b_orig.c"
+    "$zade" -i -t2 -o"$work/race.h" "$race" 2> "$work/race_err.txt" &
+    pid=$!
+    sleep 0.2
+    if ! kill -0 "$pid" 2> /dev/null; then
+        wait "$pid"
+        echo "note: the run ended before b.c could be changed ($how)"
+        continue
+    fi
+    if [ "$how" = append ]; then
+        printf 'int later;\n' >> "$race/b.c"
+    else
+        { cat "$work/b_orig.c"; printf 'int later;\n'; } > "$race/b.new" && mv "$race/b.new" "$race/b.c"
+    fi
+    wait "$pid"
+    { cat "$work/b_orig.c"; printf 'int later;\n'; } > "$work/b_changed.c"
+    "$zade" "$work/b_changed.c" > "$work/b_changed_conv.c" 2> /dev/null
+    if cmp -s "$race/b.c" "$work/b_changed.c"; then
+        grep -q 'b.c' "$work/race_err.txt" || failed "$how while converting: no message for b.c"
+    else
+        cmp -s "$race/b.c" "$work/b_changed_conv.c" ||
+            failed "$how while converting: the other write to b.c was lost"
+    fi
+    find "$race" -name '.zade-*' | grep -q . && failed "$how while converting: a temporary file was left"
+done
+
+# --- A file the user may not write is left alone, with a message, though
+# its folder may be written.
+lock=$work/lock
+mkdir -p "$lock"
+printf 'int\nf(a)\nint a;\n{\n}\n' > "$lock/ro.c"
+printf 'int\nf(a)\nint a;\n{\n}\n' > "$lock/rw.c"
+chmod 444 "$lock/ro.c"
+chmod 666 "$lock/rw.c"
+chmod 777 "$lock"
+cp "$lock/ro.c" "$work/ro_orig.c"
+if [ "$(id -u)" -ne 0 ] || [ ${#run_as_user[@]} -gt 0 ]; then
+    (cd "$lock" && "${run_as_user[@]+"${run_as_user[@]}"}" "$zade" -i . > /dev/null 2> err.txt)
+    status=$?
+    [ "$status" -eq 1 ] || failed "a read-only file: status $status"
+    cmp -s "$lock/ro.c" "$work/ro_orig.c" || failed "the read-only file was replaced"
+    grep -qx 'f(int a)' "$lock/rw.c" || failed "the writable file beside it was not converted"
+    grep -q "ro.c" "$lock/err.txt" || failed "no message for the read-only file"
+fi
 
 # --- The progress line: on a terminal, after a second, erased at the end;
 # never when standard error is a file.
@@ -216,9 +308,13 @@ if command -v script > /dev/null 2>&1; then
     else
         echo "note: the run ended within a second; no progress line expected"
     fi
+    # The run ends with one line that counts the files: 40 converted, none
+    # unchanged, none left alone.
+    counts=$(printf '40 \x8c\xc2.*0 \x8c\xc2.*0 \x8c\xc2')
+    LC_ALL=C grep -aq "$counts" "$work/typescript" || failed "no summary line on the terminal"
     rm -rf "$prog" && cp -a "$work/prog_orig" "$prog"
     "$zade" -i "$prog" 2> "$work/prog_err.txt"
-    [ -s "$work/prog_err.txt" ] && failed "a progress line went to a file"
+    [ -s "$work/prog_err.txt" ] && failed "a progress line or the summary went to a file"
 else
     echo "skipped: progress line (no script command)"
 fi

@@ -1,0 +1,3 @@
+
+/***  in.c プロトタイプ宣言  ***/
+int f(int a,int on);

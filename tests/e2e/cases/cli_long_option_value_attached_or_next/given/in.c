@@ -1,0 +1,8 @@
+#ifdef DEBUG
+int
+f(a, on)
+char a;
+boolean on;
+{
+}
+#endif

@@ -1,0 +1,4 @@
+void f(int a, char *b);
+void g(void)
+{
+}

@@ -292,6 +292,32 @@ if [ "$(id -u)" -ne 0 ] || [ ${#run_as_user[@]} -gt 0 ]; then
     grep -q "ro.c" "$lock/err.txt" || failed "no message for the read-only file"
 fi
 
+# --- A folder made read-only while its file converts: the file stays, and
+# its temporary file is removed all the same.
+if [ "$(id -u)" -ne 0 ] || [ ${#run_as_user[@]} -gt 0 ]; then
+    shut=$work/shut
+    mkdir -p "$shut/dir"
+    yes "$(printf 'int\nf(a, b)\nint a;\nchar *b;\n{\n}')" | head -c 30000000 > "$shut/dir/a.c"
+    cp "$shut/dir/a.c" "$work/shut_orig.c"
+    chmod 777 "$shut" "$shut/dir"
+    chmod 666 "$shut/dir/a.c"
+    [ "$(id -u)" -eq 0 ] && chown -R nobody "$shut"
+    (cd "$shut" && "${run_as_user[@]+"${run_as_user[@]}"}" "$zade" -i dir > /dev/null 2> err.txt) &
+    pid=$!
+    sleep 0.2
+    chmod 555 "$shut/dir"
+    wait "$pid"
+    status=$?
+    chmod 777 "$shut/dir"
+    if cmp -s "$shut/dir/a.c" "$work/shut_orig.c"; then
+        [ "$status" -eq 1 ] || failed "a folder made read-only: status $status"
+        grep -q "dir/a.c" "$shut/err.txt" || failed "a folder made read-only: no message"
+    else
+        echo "note: the run ended before the folder was made read-only"
+    fi
+    find "$shut" -name '.zade-*' | grep -q . && failed "a folder made read-only kept a temporary file"
+fi
+
 # --- The progress line: on a terminal, after a second, erased at the end;
 # never when standard error is a file.
 if command -v script > /dev/null 2>&1; then

@@ -16,19 +16,13 @@ $(BUILD)/Makefile: CMakeLists.txt | deps
 $(BUILD)/zade: deps $(BUILD)/Makefile FORCE
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Converts the bundled example and shows the result with its prototype listing.
-# zade writes Shift-JIS; iconv makes it readable on a UTF-8 terminal where it
-# is there. The output goes through files so that zade's exit status is kept.
+# Converts the bundled example and shows the result with its prototype
+# listing. -u writes the listing's banner in UTF-8, which nearly every
+# terminal reads, whatever the locale says.
 demo: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS) --target zade
-	@echo '$$ zade -e examples/calc.c'
-	@$(BUILD)/zade -e examples/calc.c >$(BUILD)/demo.out 2>$(BUILD)/demo.err; st=$$?; \
-	if command -v iconv >/dev/null 2>&1; then \
-	    iconv -f CP932 -t UTF-8 <$(BUILD)/demo.out; iconv -f CP932 -t UTF-8 <$(BUILD)/demo.err >&2; \
-	else \
-	    cat $(BUILD)/demo.out; cat $(BUILD)/demo.err >&2; \
-	fi; \
-	exit $$st
+	@echo '$$ zade -u -e examples/calc.c'
+	@$(BUILD)/zade -u -e examples/calc.c
 
 # Builds everything and runs every test.
 check: deps

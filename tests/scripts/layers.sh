@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The folders stack one way: scan at the bottom, the converters and the
-# conditionals above it, the driver on top. No file includes a header of a
-# folder above its own.
+# The folders stack one way: scan and diff at the bottom, the converters and
+# the conditionals above scan, the driver on top. No file includes a header
+# of a folder above its own.
 # Usage: layers.sh <zade> <tests-dir>
 set -u
 src=$(cd "$2/.." && pwd)/src
@@ -11,11 +11,12 @@ allowed() { # folder -> folders it may include
     to_ansi) echo "scan to_ansi" ;;
     to_kr) echo "scan to_ansi to_kr" ;;
     cond) echo "scan cond" ;;
-    driver) echo "scan to_ansi to_kr cond driver" ;;
+    diff) echo "diff" ;;
+    driver) echo "scan to_ansi to_kr cond diff driver" ;;
     esac
 }
 fail=0
-for dir in scan to_ansi to_kr cond driver; do
+for dir in scan diff to_ansi to_kr cond driver; do
     ok=" $(allowed "$dir") "
     for f in "$src/$dir"/*; do
         for inc in $(sed -n 's|^#include "\([a-z_]*\)/.*|\1|p' "$f"); do

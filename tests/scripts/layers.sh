@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# The folders stack one way: scan and diff at the bottom, the converters
-# and the conditionals above scan, the driver on top. No file includes a header of a
-# folder above its own.
+# The folders stack one way: scan and diff at the bottom, the converters and
+# the conditionals above scan, the driver on top. No file includes a header
+# of a folder above its own.
 # Usage: layers.sh <zade> <tests-dir>
 set -u
 src=$(cd "$2/.." && pwd)/src
 allowed() { # folder -> folders it may include
     case $1 in
     scan) echo "scan" ;;
-    diff) echo "diff" ;;
     to_ansi) echo "scan to_ansi" ;;
     to_kr) echo "scan to_ansi to_kr" ;;
     cond) echo "scan cond" ;;
-    driver) echo "scan diff to_ansi to_kr cond driver" ;;
+    diff) echo "diff" ;;
+    driver) echo "scan to_ansi to_kr cond diff driver" ;;
     esac
 }
 fail=0

@@ -125,11 +125,14 @@ std::string unified_diff(std::string_view old_text, std::string_view new_text,
     while (path.starts_with("./")) path.remove_prefix(2);
     std::string out;
     out.reserve(128 + path.size() * 2);
+    // A name with a blank ends with a tab, as diff ends it before its time
+    // stamp: patch reads the name up to a blank otherwise.
+    const bool blank = path.find_first_of(" \t") != std::string_view::npos;
     out += "--- a/";
     out += path;
-    out += "\n+++ b/";
+    out += blank ? "\t\n+++ b/" : "\n+++ b/";
     out += path;
-    out += '\n';
+    out += blank ? "\t\n" : "\n";
 
     for (std::size_t first = 0; first < changes.size();) {
         // Changes at most 2 * context common lines apart share a hunk: their

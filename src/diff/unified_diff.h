@@ -13,7 +13,8 @@ namespace zade::diff {
 // left out of a header, an empty side starts at 0, and a last line without
 // a newline is followed by "\ No newline at end of file". Lines end at LF
 // alone; every other byte belongs to its line. A leading "./" of path is
-// dropped; the rest is written as given.
+// dropped; the rest is written as given, followed by a tab when it holds a
+// blank or a tab.
 std::string unified_diff(std::string_view old_text, std::string_view new_text,
                          std::string_view path);
 

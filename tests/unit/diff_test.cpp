@@ -102,6 +102,8 @@ TEST(UnifiedDiff, PathIsWrittenAsGivenLessALeadingDotSlash) {
         {"././sub/f.c", "--- a/sub/f.c\n+++ b/sub/f.c\n"},
         {"sub/./f.c", "--- a/sub/./f.c\n+++ b/sub/./f.c\n"},
         {"../f.c", "--- a/../f.c\n+++ b/../f.c\n"},
+        // patch reads a name up to a blank unless a tab ends it.
+        {"my dir/f.c", "--- a/my dir/f.c\t\n+++ b/my dir/f.c\t\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(unified_diff("a\n", "b\n", c.path), std::string(c.header) + "@@ -1 +1 @@\n-a\n+b\n")
@@ -201,7 +203,8 @@ std::vector<Pair> random_pairs() {
     std::vector<Pair> pairs;
     for (int i = 0; i < 300; ++i) {
         Pair p;
-        p.path = (i % 4 == 0 ? "./" : "") + ("d" + std::to_string(i % 5)) + "/f" + std::to_string(i) + ".c";
+        p.path = (i % 4 == 0 ? "./" : "") + ("d" + std::to_string(i % 5)) + (i % 7 == 0 ? " x" : "") +
+                 "/f" + std::to_string(i) + ".c";
         p.old_text = random_text(rng, rng() % 40);
         if (rng() % 5 == 0 && !p.old_text.empty()) p.old_text.pop_back();
         p.new_text = random_edit(rng, p.old_text, static_cast<int>(rng() % 6));

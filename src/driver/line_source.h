@@ -40,7 +40,7 @@ struct LineSource {
     Line in_line;             // the line being converted
     std::string out_line;     // the converted line
     Line type_line;           // previous output line when it held a type alone
-    int line_number = 0;      // physical lines read so far
+    long long line_number = 0;  // physical lines read so far: past 2^31 in a long run
 
     // The read-ahead queue: a ring, so taking a line costs one copy and a
     // line still being scanned is never overwritten by reading further ahead.

@@ -29,9 +29,8 @@ bool fill_block(LineSource& ls, Reporter& reporter) {
         return false;
     }
     // Looked for once per block, so that the lines of a plain block are
-    // not searched for them one by one.
-    reader.plain = std::memchr(reader.buf.data(), '\r', reader.len) == nullptr &&
-                   std::memchr(reader.buf.data(), '\0', reader.len) == nullptr;
+    // not searched for it one by one.
+    reader.plain = std::memchr(reader.buf.data(), '\r', reader.len) == nullptr;
     return true;
 }
 
@@ -68,7 +67,6 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
     // taken from the block a run at a time.
     std::size_t count = 0;
     bool newline = false;
-    bool plain = true;
     while (count < LINE_SIZE - 1) {
         if (!fill_block(ls, reporter)) break;
         const char* start = reader.buf.data() + reader.pos;
@@ -82,7 +80,6 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
             text.append(start, take);
             count += take;
         } else {
-            plain = false;
             count += append_without_cr(text, start, take);
         }
         reader.pos += take;
@@ -96,12 +93,6 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
     if (count == 0) return false;
     ++ls.line_number;
     buffer.seq = ls.next_seq++;
-    // A NUL byte ends the line's text.
-    std::size_t nul = plain ? std::string::npos : text.find('\0');
-    if (nul != std::string::npos) {
-        text.resize(nul);
-        return true;
-    }
     if (!newline && count >= LINE_SIZE - 1) reporter.report(MSG_LINE_TOO_LONG);
     return true;
 }

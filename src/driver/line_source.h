@@ -25,7 +25,7 @@ struct Reader {
     std::size_t pos = 0;
     std::size_t len = 0;
     bool eof = false;
-    bool plain = false;  // the block holds no carriage return and no NUL
+    bool plain = false;  // the block holds no carriage return
 };
 
 // Output collects in out_buffer and goes to out_stream a block at a time.
@@ -74,7 +74,7 @@ void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text);
 bool take_line(LineSource& ls, Reporter& reporter);
 
 // True when no line waits and the current block holds unread bytes and no
-// carriage return or NUL: read_line would take its lines as they stand.
+// carriage return: read_line would take its lines as they stand.
 bool plain_block_ready(const LineSource& ls);
 
 // The bytes of the block not read yet.

@@ -17,7 +17,8 @@ inline constexpr std::size_t MAX_COMMENT_LENGTH = COMMENT_BUF_SIZE - 1;
 inline constexpr int MAX_PARAMS = 64;            // table size; 63 entries usable
 inline constexpr std::size_t DECL_SIZE = 1024;   // usual size of one table entry
 
-// One line of source text, without its newline and never holding a NUL.
+// One line of source text, without its newline. A NUL byte in it is an
+// ordinary byte.
 // `seq` orders lines in reading order (later lines have larger numbers).
 struct Line {
     std::string text;
@@ -32,7 +33,8 @@ struct Pos {
     std::size_t at = 0;
 
     bool none() const { return line == nullptr; }
-    // The byte k places on; NUL at or past the end of the line.
+    // The byte k places on; NUL at or past the end of the line. A NUL of
+    // the text reads the same: where the two must differ, ask at_end.
     char c(std::size_t k = 0) const {
         std::size_t i = at + k;
         return i < line->text.size() ? line->text[i] : '\0';

@@ -248,9 +248,12 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     // header from its arguments ("VA_DECL(const char *, str)"), a list of
     // names, or variadic (old style has no "...", and its body would need
     // other va_ macros). Otherwise the list stays, blanks normalised.
-    const bool definition = c == '{' && !is_macro_name_before(out_line);
-    const bool names = definition && is_names_only();
+    // The rest of the brace's line loses its comments when the list is
+    // rewritten; one that holds a NUL byte is kept whole, the header too.
     rest.assign(q.rest());
+    const bool definition =
+        c == '{' && !is_macro_name_before(out_line) && rest.find('\0') == std::string::npos;
+    const bool names = definition && is_names_only();
     if (definition && !names && !is_variadic(list)) {
         strip_comments(rest);
         std::string& name_list = build_kr_header(st, opt, in.reporter, list);

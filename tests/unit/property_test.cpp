@@ -159,12 +159,12 @@ TEST(Property, TextWithoutHeadersPassesUnchangedInEveryMode) {
 
 // The line rules written out plainly: carriage returns vanish before a line
 // is measured, a line holds at most 4094 characters and its newline, and a
-// NUL ends a line's text.
+// NUL is an ordinary byte.
 std::string lines_by_rule(std::string_view input) {
     std::string out, line;
     std::size_t count = 0;
     auto emit = [&]() {
-        out.append(line, 0, line.find('\0'));
+        out += line;
         out += '\n';
         line.clear();
         count = 0;

@@ -57,6 +57,15 @@ bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
     return to_kr::replace_void_word(options, st.in_define, at, dst, at_line_start ? 1 : 0) == 1;
 }
 
+void Conversion::paren_past_limit(Pos paren, const scan::Scanner& sc) {
+    // In a body a list is read only behind what begins like a declaration:
+    // any other "(" there would be left as it is anyway.
+    if (sc.state.brace_depth != 0 && sc.state.header_state != 1) return;
+    if (paren.line->seq == lines.limit_noted_seq) return;
+    lines.limit_noted_seq = paren.line->seq;
+    report(MSG_LINE_TOO_LONG);
+}
+
 namespace {
 
 // Counts the braces of alternative branches once (without -p, where every
@@ -146,7 +155,7 @@ bool Conversion::copy_unchanged_lines() {
         const std::size_t first = skip_blanks(block);
         const bool hash = first < block.size() && block[first] == '#';
         if (directives && (st.in_define != 0 || hash)) {
-            const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), LINE_SIZE - 1));
+            const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
             if (nl == nullptr) break;
             const std::string_view line =
                 block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));

@@ -34,21 +34,17 @@ bool fill_block(LineSource& ls, Reporter& reporter) {
     return true;
 }
 
-// Appends n bytes to text without their carriage returns; returns the
-// number of bytes appended.
-std::size_t append_without_cr(std::string& text, const char* from, std::size_t n) {
-    std::size_t added = 0;
+// Appends n bytes to text without their carriage returns.
+void append_without_cr(std::string& text, const char* from, std::size_t n) {
     while (n > 0) {
         const void* cr = std::memchr(from, '\r', n);
         const std::size_t run =
             cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : n;
         text.append(from, run);
-        added += run;
         if (cr == nullptr) break;
         from += run + 1;
         n -= run + 1;
     }
-    return added;
 }
 
 int physical(const LineSource& ls, int logical) { return (ls.queue_head + logical) % QUEUE_SLOTS; }
@@ -61,39 +57,28 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
     Reader& reader = ls.reader;
     std::string& text = buffer.text;
     text.clear();
-    // At most LINE_SIZE - 1 characters, the newline included, as a line
-    // buffer of LINE_SIZE bytes holds. Carriage returns are dropped before
-    // they are counted, so CRLF sources read as LF sources. The bytes are
-    // taken from the block a run at a time.
-    std::size_t count = 0;
-    bool newline = false;
-    while (count < LINE_SIZE - 1) {
-        if (!fill_block(ls, reporter)) break;
+    // A line of any length is read whole. Carriage returns are dropped, so
+    // CRLF sources read as LF sources. The bytes are taken from the block
+    // a run at a time.
+    bool any = false;
+    while (fill_block(ls, reporter)) {
+        any = true;
         const char* start = reader.buf.data() + reader.pos;
-        // Raw bytes that may still belong to this line: without carriage
-        // returns they cannot exceed the room left.
-        const std::size_t window = std::min(reader.len - reader.pos, LINE_SIZE - 1 - count);
-        const void* nl = std::memchr(start, '\n', window);
+        const std::size_t left = reader.len - reader.pos;
+        const void* nl = std::memchr(start, '\n', left);
         const std::size_t take =
-            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : window;
-        if (reader.plain) {
-            text.append(start, take);
-            count += take;
-        } else {
-            count += append_without_cr(text, start, take);
-        }
+            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : left;
+        if (reader.plain) text.append(start, take);
+        else append_without_cr(text, start, take);
         reader.pos += take;
         if (nl != nullptr) {
             ++reader.pos;
-            ++count;
-            newline = true;
             break;
         }
     }
-    if (count == 0) return false;
+    if (!any) return false;
     ++ls.line_number;
     buffer.seq = ls.next_seq++;
-    if (!newline && count >= LINE_SIZE - 1) reporter.report(MSG_LINE_TOO_LONG);
     return true;
 }
 
@@ -190,6 +175,7 @@ void reset_line_source(LineSource& ls) {
     out_line.reserve(LINE_SIZE);
     ls.type_line.text.clear();
     ls.line_number = 0;
+    ls.limit_noted_seq = 0;
     for (Line& l : ls.read_ahead) {
         l.text.clear();
         l.text.reserve(LINE_SIZE);

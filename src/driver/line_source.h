@@ -41,6 +41,7 @@ struct LineSource {
     std::string out_line;     // the converted line
     Line type_line;           // previous output line when it held a type alone
     long long line_number = 0;  // physical lines read so far: past 2^31 in a long run
+    std::uint64_t limit_noted_seq = 0;  // the line message 6 was last written for
 
     // The read-ahead queue: a ring, so taking a line costs one copy and a
     // line still being scanned is never overwritten by reading further ahead.
@@ -58,9 +59,8 @@ struct LineSource {
 // Logical slot i of the queue.
 Line& slot(LineSource& ls, int i);
 
-// Reads the next physical line of in_stream into `buffer`; false at the
-// end. Message 6 for a line cut at the limit, message 0 when the input
-// cannot be read.
+// Reads the next physical line of in_stream, whatever its length, into
+// `buffer`; false at the end. Message 0 when the input cannot be read.
 bool read_line(LineSource& ls, Reporter& reporter, Line& buffer);
 
 // The queue's side of the LineFeed a converter reads through.

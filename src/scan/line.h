@@ -9,7 +9,12 @@
 
 namespace zade {
 
-inline constexpr std::size_t LINE_SIZE = 4096;   // one line and its NUL
+// The line buffer of the original program: lines are read whole at any
+// length, but the converters look at the first CONVERT_LIMIT characters of
+// a line only (a line that buffer held whole with its newline). A "(" or a
+// word void further on is copied and scanned, never handed to a converter.
+inline constexpr std::size_t LINE_SIZE = 4096;
+inline constexpr std::size_t CONVERT_LIMIT = LINE_SIZE - 2;
 inline constexpr int QUEUE_SLOTS = 128;          // one more than can wait
 inline constexpr int MAX_PENDING = 127;          // lines that may wait at once
 inline constexpr std::size_t COMMENT_BUF_SIZE = 0x10000;  // lifted comments and NUL

@@ -240,7 +240,7 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
             m &= m - 1;
             const char c = s[at];
             if (c == '\n') {
-                if (at - line_start > LINE_SIZE - 2) return taken();
+                if (at - line_start > CONVERT_LIMIT) return taken();
                 if constexpr (ToKr) {
                     st.header_state = header_state_here(at);
                     event_at = std::string_view::npos;
@@ -364,7 +364,8 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
                 candidate = src;
             }
         }
-        if (src.rest().starts_with("void") && st.comment_depth == 0 && st.in_string == 0) {
+        if (src.at < CONVERT_LIMIT && src.rest().starts_with("void") && st.comment_depth == 0 &&
+            st.in_string == 0) {
             if (sink.void_word(dst, src, true, st)) p = src.plus(4);
         }
     }
@@ -410,6 +411,10 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
             if (st.comment_depth != 0 || st.in_string != 0) break;
             // In a body only a conversion to old style or -x reads a list.
             if (st.in_define == 0 && (st.brace_depth == 0 || (options & (OPT_TO_KR | OPT_XC)))) {
+                if (at >= CONVERT_LIMIT) {
+                    sink.paren_past_limit(p, sc);
+                    break;
+                }
                 sync();
                 Pos r = sink.code_paren(dst, p, sc);
                 if (r.none()) return;
@@ -425,7 +430,7 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
             break;
         case 'v':
             if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR) &&
-                text.compare(at, 4, "void") == 0) {
+                at < CONVERT_LIMIT && text.compare(at, 4, "void") == 0) {
                 sync();
                 if (sink.void_word(dst, p, false, st)) next = p.plus(4);
                 from = next.at;

@@ -83,18 +83,8 @@ bool passes_through_unchanged(std::string_view text) {
     if (text.find('(') != std::string_view::npos) return false;
     if (text.find("void") != std::string_view::npos) return false;
     if (text.find('#') != std::string_view::npos) return false;
-    // Carriage returns are dropped, a NUL ends its line, long lines are split.
-    if (text.find('\r') != std::string_view::npos) return false;
-    if (text.find('\0') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
-        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-        if (end - start >= 4095) return false;
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
-    return true;
+    // Carriage returns are dropped.
+    return text.find('\r') == std::string_view::npos;
 }
 
 // The block scan finds the same lines and leaves the same state whichever

@@ -1,12 +1,14 @@
 // Whole runs on texts whose bytes the line source and the converters must
-// keep: NUL bytes, each row the smallest text that shows what becomes of
-// them.
+// keep: NUL bytes and lines longer than the converters look at, each row
+// the smallest text that shows what becomes of them.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "driver/messages.h"
+#include "scan/line.h"
 #include "stream_text.h"
 
 namespace {
@@ -65,6 +67,61 @@ TEST(LineBytes, NulBytesAreKeptAndNoConstructHoldingOneIsRewritten) {
          {"-a"},
          "int f(int x) { /* \0 */ return x; }\n"s,
          "int f(int x)\n{ /* \0 */ return x; }\n"s},
+    };
+    run_rows(rows);
+}
+
+// Message 6 as a run on standard input writes it for line n.
+std::string line_too_long(int n) {
+    // The format begins with "%s %d".
+    return " " + std::to_string(n) + (zade::MESSAGES[zade::MSG_LINE_TOO_LONG].sjis + 5);
+}
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+TEST(LineBytes, LongLinesPassWholeAndConvertOnlyWithinTheLimit) {
+    const std::size_t limit = zade::CONVERT_LIMIT;
+    const std::string comment = "/* " + std::string(5000, 'c') + " */";
+    const std::vector<Row> rows = {
+        {"the last character a converter looks at",
+         {},
+         blanks(limit - 2) + "f(x)\nint x;\n{\n}\n",
+         blanks(limit - 2) + "f(int x)\n{\n}\n"},
+        {"one further: left as it is, with message 6",
+         {},
+         blanks(limit - 1) + "f(x)\nint x;\n{\n}\n",
+         blanks(limit - 1) + "f(x)\nint x;\n{\n}\n",
+         line_too_long(1)},
+        {"message 6 once for a line, on the line that holds the \"(\"",
+         {},
+         "int a;\n" + blanks(limit) + "f(x); g(y); h(z);\n",
+         "int a;\n" + blanks(limit) + "f(x); g(y); h(z);\n",
+         line_too_long(2)},
+        {"a \"(\" in a body that no converter would read draws no message",
+         {},
+         "{\n" + blanks(limit) + "f(x);\n}\n",
+         "{\n" + blanks(limit) + "f(x);\n}\n"},
+        {"the scan follows strings and comments past the limit",
+         {},
+         blanks(limit) + "s = \"\\\" /*\"; /* \" */ t = '{';\nf(x)\nint x;\n{\n}\n",
+         blanks(limit) + "s = \"\\\" /*\"; /* \" */ t = '{';\nf(int x)\n{\n}\n"},
+        {"-a: a prototype past the limit keeps its list",
+         {"-a"},
+         blanks(limit) + "int f(int x);\n",
+         blanks(limit) + "int f(int x);\n",
+         line_too_long(1)},
+        {"-a: a word void past the limit stays",
+         {"-a"},
+         blanks(limit - 8) + "void *p; void *q;\n",
+         blanks(limit - 8) + "char *p; void *q;\n"},
+        {"a long declaration line read ahead: its comment goes whole",
+         {},
+         "f(a, b)\nint a;\nchar *b; " + comment + "\n{\n}\n",
+         "f(int a,char *b)\n" + comment + "\n{\n}\n"},
+        {"-a: a long list line read ahead: its comment stays in the declaration",
+         {"-a"},
+         "int f(int a,\n    char *b " + comment + ")\n{\n}\n",
+         "int f(a,b)\nint a;\nchar *b " + comment + ";\n{\n}\n"},
     };
     run_rows(rows);
 }

@@ -103,8 +103,8 @@ const char* const SJIS_PAIRS[] = {"\x83\x5C", "\x95\x5C", "\x82\xA0", "\x88\x9F"
 std::string plain_line(Rng& rng) {
     std::string line;
     if (rng.chance(3)) {
-        // Long lines up to the longest one read whole.
-        const std::size_t target = 3000 + rng.below(1095);
+        // Long lines, around the length the converters look at and past it.
+        const std::size_t target = 3000 + rng.below(3000);
         while (line.size() < target) line += rng.chance(50) ? "int x; " : "\t/* y */ ";
         line.resize(target);
     } else {
@@ -133,9 +133,7 @@ std::string plain_text(Rng& rng) {
     std::string text;
     const std::size_t lines = rng.below(60);
     for (std::size_t i = 0; i < lines; ++i) {
-        std::string line = plain_line(rng);
-        if (line.size() > 4094) line.resize(4094);
-        text += line;
+        text += plain_line(rng);
         text += '\n';
     }
     return text;
@@ -157,29 +155,17 @@ TEST(Property, TextWithoutHeadersPassesUnchangedInEveryMode) {
     }
 }
 
-// The line rules written out plainly: carriage returns vanish before a line
-// is measured, a line holds at most 4094 characters and its newline, and a
-// NUL is an ordinary byte.
+// The line rules written out plainly: carriage returns vanish, a line of
+// any length is one line, and a NUL is an ordinary byte.
 std::string lines_by_rule(std::string_view input) {
-    std::string out, line;
-    std::size_t count = 0;
-    auto emit = [&]() {
-        out += line;
-        out += '\n';
-        line.clear();
-        count = 0;
-    };
+    std::string out;
+    bool open = false;
     for (char b : input) {
         if (b == '\r') continue;
-        ++count;
-        if (b == '\n') {
-            emit();
-            continue;
-        }
-        line.push_back(b);
-        if (count == 4095) emit();
+        out.push_back(b);
+        open = b != '\n';
     }
-    if (count > 0) emit();
+    if (open) out.push_back('\n');
     return out;
 }
 
@@ -199,6 +185,8 @@ TEST(Property, LineRulesHoldAcrossReadBlocks) {
             if (sample % 3 != 2) text[at] = '\r';
             if (sample % 3 != 0) text[at + 1 + rng.below(40)] = '\0';
         }
+        // A line longer than the converters look at, across an edge.
+        if (sample % 2 == 1) text.insert(READ_BLOCK - 1000 * static_cast<std::size_t>(sample), 7000, 'x');
         if (sample == 5) text.pop_back();
         const Outcome r = run_zade({}, text);
         ASSERT_EQ(r.status, 0) << "sample " << sample;
@@ -444,8 +432,9 @@ TEST_F(FileStreams, FileReceivesTheBytesOfStandardOutput) {
     const fs::path messages = dir / "err.txt";
     for (int sample = 0; sample < 30; ++sample) {
         std::string source = sample % 3 == 0 ? plain_text(rng) : kr_file(rng);
-        // A line of 5000 characters draws a warning, for the message file.
-        if (sample % 5 == 0) source += std::string(5000, 'x') + "\n";
+        // A "(" in a line of 5000 characters draws a warning, for the
+        // message file.
+        if (sample % 5 == 0) source += std::string(5000, 'x') + "(y);\n";
         write_file(in, source);
         for (const auto& mode : modes) {
             const std::string what = "sample " + std::to_string(sample) + ", " + join_args(mode);

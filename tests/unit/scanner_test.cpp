@@ -355,6 +355,7 @@ public:
         if (at.rest().starts_with("void")) ++voids;
         return false;
     }
+    void paren_past_limit(zade::Pos, const zade::scan::Scanner&) override { ++parens; }
 };
 
 // The reference: scan_line on each line in turn, with the block scan's
@@ -366,7 +367,7 @@ zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::
     std::size_t start = 0;
     for (;;) {
         const std::size_t nl = block.find('\n', start);
-        if (nl == std::string_view::npos || nl - start > zade::LINE_SIZE - 2) return run;
+        if (nl == std::string_view::npos || nl - start > zade::CONVERT_LIMIT) return run;
         const std::string text(block.substr(start, nl - start));
         const std::size_t first = text.find_first_not_of(" \t");
         if (first != std::string::npos && text[first] == '#' && !hash_lines_too) return run;
@@ -434,7 +435,7 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         }
         // Now and then a line at the limit, or one over it.
         if (round % 500 == 0) {
-            block += std::string(zade::LINE_SIZE - 2 + (round / 500) % 2, 'x') + "\n";
+            block += std::string(zade::CONVERT_LIMIT + (round / 500) % 2, 'x') + "\n";
             block += "{\n";
         }
         if (next() % 4 == 0) block += '\n';

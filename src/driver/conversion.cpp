@@ -222,7 +222,9 @@ void Conversion::convert_input() {
         if (scanner.state.in_define == 1 && !ends_with_backslash(in_line.text))
             scanner.state.in_define = 0;
 
-        write_line(lines, out_line);
+        // What goes out for the line ends as the line does.
+        const char eol = in_line.eol;
+        write_line(lines, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {
             for (int i = 0; i < kr.out_decl_count; ++i) {
@@ -230,7 +232,7 @@ void Conversion::convert_input() {
                 remove_word(decl, options.const_word);
                 collapse_blanks(decl);
                 write_out(lines, decl);
-                write_out(lines, ";\n");
+                write_line(lines, ";", eol);
             }
         } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.
@@ -239,7 +241,7 @@ void Conversion::convert_input() {
             lines.type_line.text.clear();
         }
 
-        if (lifted.pending_length > 0) write_out(lines, lifted.pending_comments);
+        if (lifted.pending_length > 0) write_lines(lines, lifted.pending_comments, eol);
     }
 }
 

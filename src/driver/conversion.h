@@ -84,8 +84,8 @@ public:
     Line& next_line() override { return driver::next_line(lines, *this); }
     void begin_lookahead() override { driver::begin_lookahead(lines); }
     void consume_lookahead() override { driver::consume_lookahead(lines); }
-    void push_back_rest(std::string_view text) override {
-        driver::push_back_rest(lines, *this, text);
+    void push_back_rest(std::string_view text, const Line& from) override {
+        driver::push_back_rest(lines, *this, text, from.eol);
     }
 };
 

@@ -34,19 +34,6 @@ bool fill_block(LineSource& ls, Reporter& reporter) {
     return true;
 }
 
-// Appends n bytes to text without their carriage returns.
-void append_without_cr(std::string& text, const char* from, std::size_t n) {
-    while (n > 0) {
-        const void* cr = std::memchr(from, '\r', n);
-        const std::size_t run =
-            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : n;
-        text.append(from, run);
-        if (cr == nullptr) break;
-        from += run + 1;
-        n -= run + 1;
-    }
-}
-
 int physical(const LineSource& ls, int logical) { return (ls.queue_head + logical) % QUEUE_SLOTS; }
 
 }  // namespace
@@ -57,24 +44,34 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
     Reader& reader = ls.reader;
     std::string& text = buffer.text;
     text.clear();
-    // A line of any length is read whole. Carriage returns are dropped, so
-    // CRLF sources read as LF sources. The bytes are taken from the block
-    // a run at a time.
+    buffer.eol = '\n';
+    // A line of any length is read whole, up to a LF, a CR LF (read as a
+    // LF, as it always was) or a CR that no LF follows: that one ends the
+    // line as its own end, so that old Mac sources keep their lines. The
+    // bytes are taken from the block a run at a time.
     bool any = false;
     while (fill_block(ls, reporter)) {
         any = true;
         const char* start = reader.buf.data() + reader.pos;
         const std::size_t left = reader.len - reader.pos;
-        const void* nl = std::memchr(start, '\n', left);
-        const std::size_t take =
-            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : left;
-        if (reader.plain) text.append(start, take);
-        else append_without_cr(text, start, take);
-        reader.pos += take;
-        if (nl != nullptr) {
-            ++reader.pos;
-            break;
+        const char* end = static_cast<const char*>(std::memchr(start, '\n', left));
+        if (!reader.plain) {
+            const std::size_t before = end != nullptr ? static_cast<std::size_t>(end - start) : left;
+            const void* cr = std::memchr(start, '\r', before);
+            if (cr != nullptr) end = static_cast<const char*>(cr);
         }
+        const std::size_t take = end != nullptr ? static_cast<std::size_t>(end - start) : left;
+        text.append(start, take);
+        reader.pos += take;
+        if (end == nullptr) continue;
+        const char stop = *end;
+        ++reader.pos;
+        // The LF after a CR may begin the next block.
+        if (stop == '\r') {
+            if (fill_block(ls, reporter) && reader.buf[reader.pos] == '\n') ++reader.pos;
+            else buffer.eol = '\r';
+        }
+        break;
     }
     if (!any) return false;
     ++ls.line_number;
@@ -100,7 +97,7 @@ void consume_lookahead(LineSource& ls) {
     ls.lookahead = 0;
 }
 
-void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text) {
+void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, char eol) {
     if (ls.pending_count == MAX_PENDING) reporter.fatal(MSG_UNDECIDABLE);
     // The text may lie in a slot that is about to be reused.
     ls.rest.assign(text);
@@ -110,6 +107,7 @@ void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text) {
     Line& first = slot(ls, 0);
     first.text.assign(ls.rest);
     first.seq = ls.next_seq++;
+    first.eol = eol;
 }
 
 bool take_line(LineSource& ls, Reporter& reporter) {
@@ -117,6 +115,7 @@ bool take_line(LineSource& ls, Reporter& reporter) {
         Line& first = slot(ls, 0);
         ls.in_line.text.assign(first.text);
         ls.in_line.seq = first.seq;
+        ls.in_line.eol = first.eol;
         ls.queue_head = physical(ls, 1);
         --ls.pending_count;
         return true;
@@ -158,9 +157,20 @@ void write_out(LineSource& ls, std::string_view text) {
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 
-void write_line(LineSource& ls, std::string_view text) {
+void write_line(LineSource& ls, std::string_view text, char eol) {
     ls.out_buffer.append(text);
-    ls.out_buffer.push_back('\n');
+    ls.out_buffer.push_back(eol);
+    if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
+}
+
+void write_lines(LineSource& ls, std::string_view text, char eol) {
+    if (eol == '\n') {
+        write_out(ls, text);
+        return;
+    }
+    const std::size_t from = ls.out_buffer.size();
+    ls.out_buffer.append(text);
+    std::replace(ls.out_buffer.begin() + static_cast<std::ptrdiff_t>(from), ls.out_buffer.end(), '\n', eol);
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 
@@ -171,6 +181,7 @@ void reset_line_source(LineSource& ls) {
     in_line.text.clear();
     in_line.text.reserve(LINE_SIZE);
     in_line.seq = 0;
+    in_line.eol = '\n';
     out_line.clear();
     out_line.reserve(LINE_SIZE);
     ls.type_line.text.clear();
@@ -180,6 +191,7 @@ void reset_line_source(LineSource& ls) {
         l.text.clear();
         l.text.reserve(LINE_SIZE);
         l.seq = 0;
+        l.eol = '\n';
     }
     ls.queue_head = 0;
     ls.pending_count = 0;

@@ -25,7 +25,7 @@ struct Reader {
     std::size_t pos = 0;
     std::size_t len = 0;
     bool eof = false;
-    bool plain = false;  // the block holds no carriage return
+    bool plain = false;  // the block holds no carriage return: its lines end with LF
 };
 
 // Output collects in out_buffer and goes to out_stream a block at a time.
@@ -67,7 +67,7 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer);
 Line& next_line(LineSource& ls, Reporter& reporter);
 void begin_lookahead(LineSource& ls);
 void consume_lookahead(LineSource& ls);
-void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text);
+void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, char eol);
 
 // Takes the first waiting line, or reads one, into in_line; false at the
 // end of the input.
@@ -88,7 +88,9 @@ void take_plain_lines(LineSource& ls, std::size_t length, int count);
 // flush_out empties; anything else that writes to out_stream, or reports
 // a message, flushes it first.
 void write_out(LineSource& ls, std::string_view text);
-void write_line(LineSource& ls, std::string_view text);  // text and a newline
+void write_line(LineSource& ls, std::string_view text, char eol);  // text and a line end
+// Writes text whose lines end with "\n", each of those ends as eol.
+void write_lines(LineSource& ls, std::string_view text, char eol);
 void flush_out(LineSource& ls);
 
 // Every buffer to its start value; the streams and the name stay.

@@ -22,12 +22,15 @@ inline constexpr std::size_t MAX_COMMENT_LENGTH = COMMENT_BUF_SIZE - 1;
 inline constexpr int MAX_PARAMS = 64;            // table size; 63 entries usable
 inline constexpr std::size_t DECL_SIZE = 1024;   // usual size of one table entry
 
-// One line of source text, without its newline. A NUL byte in it is an
+// One line of source text, without its line end. A NUL byte in it is an
 // ordinary byte.
 // `seq` orders lines in reading order (later lines have larger numbers).
+// `eol` is the line end it is written with: '\n' (also for a CR LF and for
+// a last line without one), or '\r' for a CR that no LF followed.
 struct Line {
     std::string text;
     std::uint64_t seq = 0;
+    char eol = '\n';
 };
 
 // A position in a line: the C original's char pointer, as a line and an
@@ -74,9 +77,10 @@ public:
     // The lines the construct has read leave the queue (the last of them
     // may still be scanned: the ring keeps it until 127 more are read).
     virtual void consume_lookahead() = 0;
-    // Puts `text` (the rest of a line from its brace) first in the queue,
-    // in place of the lines the construct has read. Message 1 when full.
-    virtual void push_back_rest(std::string_view text) = 0;
+    // Puts `text` (the rest of line `from` from its brace) first in the
+    // queue, in place of the lines the construct has read; it keeps the
+    // line end of `from`. Message 1 when full.
+    virtual void push_back_rest(std::string_view text, const Line& from) = 0;
 
 protected:
     ~LineFeed() = default;

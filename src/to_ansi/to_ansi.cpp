@@ -328,7 +328,7 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
         out += list;
     }
 
-    in.lines.push_back_rest(brace.rest());
+    in.lines.push_back_rest(brace.rest(), *brace.line);
     // Only a listing and -r read the recorded headers: without them, memory
     // stays the same whatever the size of the input.
     if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);

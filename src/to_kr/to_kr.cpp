@@ -200,7 +200,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
                 list.back() = ')';
                 out_line += list;
                 out_line.append(end.line->text, end.at, group.at - end.at);
-                in.lines.push_back_rest(brace.rest());
+                in.lines.push_back_rest(brace.rest(), *brace.line);
                 return Pos{};
             }
             withdraw_comments();
@@ -266,7 +266,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         list.back() = ')';
         out_line += list;
     }
-    in.lines.push_back_rest(rest);
+    in.lines.push_back_rest(rest, *q.line);
     return Pos{};
 }
 

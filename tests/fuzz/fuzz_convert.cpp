@@ -78,13 +78,14 @@ std::vector<std::string> options_from(Cursor& c) {
 }
 
 // With no "(", no "void" and no directive, the converters are never called:
-// the text must come out as it went in, line by line.
+// the text must come out as it went in, line by line, whatever bytes and
+// line lengths it holds.
 bool passes_through_unchanged(std::string_view text) {
     if (text.find('(') != std::string_view::npos) return false;
     if (text.find("void") != std::string_view::npos) return false;
     if (text.find('#') != std::string_view::npos) return false;
-    // Carriage returns are dropped.
-    return text.find('\r') == std::string_view::npos;
+    // A CR LF reads as a LF.
+    return text.find("\r\n") == std::string_view::npos;
 }
 
 // The block scan finds the same lines and leaves the same state whichever
@@ -178,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         std::string want = text;
-        if (!want.empty() && want.back() != '\n') want.push_back('\n');
+        if (!want.empty() && want.back() != '\n' && want.back() != '\r') want.push_back('\n');
         if (std::string_view(out_buf, out_len) != want) {
             std::fprintf(stderr, "text without headers changed: %zu bytes in, %zu out\n",
                          want.size(), out_len);

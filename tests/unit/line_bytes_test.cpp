@@ -1,6 +1,6 @@
 // Whole runs on texts whose bytes the line source and the converters must
-// keep: NUL bytes and lines longer than the converters look at, each row
-// the smallest text that shows what becomes of them.
+// keep: NUL bytes, CR line ends and lines longer than the converters look
+// at, each row the smallest text that shows what becomes of them.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +122,40 @@ TEST(LineBytes, LongLinesPassWholeAndConvertOnlyWithinTheLimit) {
          {"-a"},
          "int f(int a,\n    char *b " + comment + ")\n{\n}\n",
          "int f(a,b)\nint a;\nchar *b " + comment + ";\n{\n}\n"},
+    };
+    run_rows(rows);
+}
+
+TEST(LineBytes, ACrThatNoLfFollowsEndsItsLineAndIsKept) {
+    const std::vector<Row> rows = {
+        {"a CR alone among LF lines, and one before a CR LF",
+         {},
+         "int a;\rint b;\nint c;\r\r\nint d;\r\n",
+         "int a;\rint b;\nint c;\r\nint d;\n"},
+        {"a CR at the end of the input is the last line's end",
+         {},
+         "int a;\r\r",
+         "int a;\r\r"},
+        {"a lifted comment over lines ends its lines as the header's line does",
+         {},
+         "f(x) /* one\rtwo */\rint x;\r{\r}\r",
+         "f(int x)\r/* one\rtwo */\r{\r}\r"},
+        {"the rest after a header keeps the end of the line it came from",
+         {},
+         "f(x)\nint x; {\r}\n",
+         "f(int x)\n{\r}\n"},
+        {"-a: the declarations end as the header's line does",
+         {"-a"},
+         "int f(int a, char *b)\r{\r}\r",
+         "int f(a,b)\rint a;\rchar *b;\r{\r}\r"},
+        {"-p: a directive continued over CR lines",
+         {"-p"},
+         "#define M(a) \\\r    (a)\r#if 0\rf(x) int x; { }\r#endif\rg(y) int y; { }\r",
+         "#define M(a) \\\r    (a)\r#if 0\rf(x) int x; { }\r#endif\rg(int y)\r{ }\r"},
+        {"-r: a line comment ends at a CR",
+         {"-r"},
+         "// note\rint f();\rf(a)\rint a;\r{\r}\r",
+         "// note\rint f(int a);\rf(int a)\r{\r}\r"},
     };
     run_rows(rows);
 }

@@ -155,38 +155,41 @@ TEST(Property, TextWithoutHeadersPassesUnchangedInEveryMode) {
     }
 }
 
-// The line rules written out plainly: carriage returns vanish, a line of
-// any length is one line, and a NUL is an ordinary byte.
+// The line rules written out plainly: a CR LF reads as a LF, a CR that no
+// LF follows ends its line and is written again, a line of any length is
+// one line, a NUL is an ordinary byte, and a last line without an end gets
+// a LF.
 std::string lines_by_rule(std::string_view input) {
     std::string out;
-    bool open = false;
-    for (char b : input) {
-        if (b == '\r') continue;
-        out.push_back(b);
-        open = b != '\n';
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
+        out.push_back(input[i]);
     }
-    if (open) out.push_back('\n');
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.push_back('\n');
     return out;
 }
 
 TEST(Property, LineRulesHoldAcrossReadBlocks) {
-    // Carriage returns and NULs near the edges of the blocks the input is
-    // read in, in lines that straddle an edge and in lines that do not.
+    // Carriage returns, alone and before a LF, and NULs near the edges of
+    // the blocks the input is read in, in lines that straddle an edge and
+    // in lines that do not; a CR as the last byte of a block, with and
+    // without a LF to begin the next.
     Rng rng(7);
-    for (int sample = 0; sample < 6; ++sample) {
+    for (int sample = 0; sample < 9; ++sample) {
         std::string text;
         while (text.size() < 3 * READ_BLOCK + 4000) {
             std::size_t len = rng.below(90);
             for (std::size_t i = 0; i < len; ++i) text += static_cast<char>('a' + rng.below(26));
-            text += '\n';
-        }
-        for (std::size_t edge : {READ_BLOCK, 2 * READ_BLOCK, 3 * READ_BLOCK}) {
-            const std::size_t at = edge - 3 + rng.below(6);
-            if (sample % 3 != 2) text[at] = '\r';
-            if (sample % 3 != 0) text[at + 1 + rng.below(40)] = '\0';
+            text += rng.chance(10) ? "\r\n" : "\n";
         }
         // A line longer than the converters look at, across an edge.
         if (sample % 2 == 1) text.insert(READ_BLOCK - 1000 * static_cast<std::size_t>(sample), 7000, 'x');
+        for (std::size_t edge : {READ_BLOCK, 2 * READ_BLOCK, 3 * READ_BLOCK}) {
+            const std::size_t at = sample < 6 ? edge - 3 + rng.below(6) : edge - 1;
+            if (sample % 3 != 2 || sample >= 6) text[at] = '\r';
+            if (sample >= 6) text[at + 1] = sample == 6 ? '\n' : 'z';
+            if (sample % 3 != 0) text[at + 2 + rng.below(40)] = '\0';
+        }
         if (sample == 5) text.pop_back();
         const Outcome r = run_zade({}, text);
         ASSERT_EQ(r.status, 0) << "sample " << sample;
@@ -400,6 +403,38 @@ TEST(Property, ConversionDoesNotDependOnWhereBlocksEnd) {
             ASSERT_EQ(whole.out, a.out + b.out)
                 << "sample " << sample << ", the edge at byte " << READ_BLOCK - first.size()
                 << " of the second text";
+        }
+    }
+}
+
+std::string with_line_ends(std::string_view text, std::string_view end) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += end;
+        else out.push_back(c);
+    }
+    return out;
+}
+
+TEST(Property, LineEndsDoNotChangeTheConversion) {
+    // The same source with CR line ends converts as with LF ones, and keeps
+    // its CRs (its lines go the line path, the LF ones mostly the block
+    // path); with CR LF ones it gives the LF output.
+    Rng rng(1904);
+    const std::vector<std::vector<std::string>> modes = {
+        {}, {"-a"}, {"-a", "-x"}, {"-x"}, {"-p"}, {"-r"}, {"-w", "-s"},
+    };
+    for (int sample = 0; sample < 40; ++sample) {
+        const std::string source = kr_file(rng) + std::string(STATE_STRETCH);
+        for (const auto& mode : modes) {
+            const Outcome lf = run_zade(mode, source);
+            const Outcome cr = run_zade(mode, with_line_ends(source, "\r"));
+            const Outcome crlf = run_zade(mode, with_line_ends(source, "\r\n"));
+            ASSERT_EQ(lf.status, 0) << lf.err;
+            EXPECT_EQ(cr.status, 0) << join_args(mode);
+            EXPECT_EQ(cr.err, lf.err) << join_args(mode);
+            EXPECT_EQ(cr.out, with_line_ends(lf.out, "\r")) << join_args(mode) << "\n" << source;
+            EXPECT_EQ(crlf, lf) << join_args(mode) << "\n" << source;
         }
     }
 }

@@ -92,7 +92,7 @@ bool passes_through_unchanged(std::string_view text) {
 // way it looks for its bytes, from any of a few states at a line start.
 void check_block_scan(std::string_view text, std::uint8_t how) {
     zade::Options opt;
-    opt.sjis_source = how & 1;
+    opt.sjis_source = (how >> 3) % 3;
     for (int start = 0; start < 4; ++start) {
         zade::scan::Scanner a, b;
         zade::scan::ScanState st;

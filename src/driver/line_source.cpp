@@ -8,6 +8,8 @@ namespace zade::driver {
 
 namespace {
 
+constexpr std::size_t NOT_LOOKED = static_cast<std::size_t>(-1);
+
 // Makes sure the block holds unread bytes; false at the end of the input.
 // The output is flushed before the program may wait for more input. A
 // read error is reported as the input that cannot be read.
@@ -31,7 +33,20 @@ bool fill_block(LineSource& ls, Reporter& reporter) {
     // Looked for once per block, so that the lines of a plain block are
     // not searched for it one by one.
     reader.plain = std::memchr(reader.buf.data(), '\r', reader.len) == nullptr;
+    reader.next_lf = reader.next_cr = NOT_LOOKED;
     return true;
+}
+
+// The index of the next `byte` at or after the reading position, or the
+// block's length; `found` keeps it.
+std::size_t next_in_block(const Reader& reader, std::size_t& found, char byte) {
+    if (found == NOT_LOOKED || found < reader.pos) {
+        const char* from = reader.buf.data() + reader.pos;
+        const void* at = std::memchr(from, byte, reader.len - reader.pos);
+        found = at != nullptr ? reader.pos + static_cast<std::size_t>(static_cast<const char*>(at) - from)
+                              : reader.len;
+    }
+    return found;
 }
 
 int physical(const LineSource& ls, int logical) { return (ls.queue_head + logical) % QUEUE_SLOTS; }
@@ -52,19 +67,12 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
     bool any = false;
     while (fill_block(ls, reporter)) {
         any = true;
-        const char* start = reader.buf.data() + reader.pos;
-        const std::size_t left = reader.len - reader.pos;
-        const char* end = static_cast<const char*>(std::memchr(start, '\n', left));
-        if (!reader.plain) {
-            const std::size_t before = end != nullptr ? static_cast<std::size_t>(end - start) : left;
-            const void* cr = std::memchr(start, '\r', before);
-            if (cr != nullptr) end = static_cast<const char*>(cr);
-        }
-        const std::size_t take = end != nullptr ? static_cast<std::size_t>(end - start) : left;
-        text.append(start, take);
-        reader.pos += take;
-        if (end == nullptr) continue;
-        const char stop = *end;
+        std::size_t end = next_in_block(reader, reader.next_lf, '\n');
+        if (!reader.plain) end = std::min(end, next_in_block(reader, reader.next_cr, '\r'));
+        text.append(reader.buf.data() + reader.pos, end - reader.pos);
+        reader.pos = end;
+        if (end == reader.len) continue;
+        const char stop = reader.buf[end];
         ++reader.pos;
         // The LF after a CR may begin the next block.
         if (stop == '\r') {

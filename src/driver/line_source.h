@@ -26,6 +26,11 @@ struct Reader {
     std::size_t len = 0;
     bool eof = false;
     bool plain = false;  // the block holds no carriage return: its lines end with LF
+    // Where the next LF and the next CR lie in the block (len when there is
+    // none), looked for again only once the reading has passed them: in a
+    // block of CR lines a LF is looked for once, not once per line.
+    std::size_t next_lf = 0;
+    std::size_t next_cr = 0;
 };
 
 // Output collects in out_buffer and goes to out_stream a block at a time.

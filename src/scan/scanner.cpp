@@ -391,9 +391,12 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
     }
 
     const ByteTable& in_code = (options & OPT_TO_KR) ? SPECIAL_TO_KR : SPECIAL_PLAIN;
-    // The line whose UTF-8 validity was last asked for, and the answer; a
-    // converter may rewrite a line, which is then asked again.
+    // The line whose UTF-8 validity was last asked for (a slot may hold
+    // another line later: its number tells them apart), and the answer. A
+    // line is asked once, as its text was then: a converter that puts the
+    // text after a list behind the "(" keeps what stood before it.
     const Line* coded = nullptr;
+    std::uint64_t coded_seq = 0;
     bool coded_utf8 = false;
     // The bytes of p's line from `from` to p are not in dst yet: they go
     // in one piece before a converter looks at dst, and at the end.
@@ -440,7 +443,6 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
                     break;
                 }
                 sync();
-                coded = nullptr;
                 Pos r = sink.code_paren(dst, p, sc);
                 if (r.none()) return;
                 next = r;
@@ -463,8 +465,9 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
             break;
         default: {
             const bool trail = c == '\\' && is_sjis_trail(opt, prev_byte, [&]() {
-                if (coded != p.line) {
+                if (coded != p.line || coded_seq != p.line->seq) {
                     coded = p.line;
+                    coded_seq = p.line->seq;
                     coded_utf8 = is_utf8(text);
                 }
                 return coded_utf8;

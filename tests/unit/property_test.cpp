@@ -439,6 +439,54 @@ TEST(Property, LineEndsDoNotChangeTheConversion) {
     }
 }
 
+// Lines with the bytes the line source must keep as they are: NUL bytes in
+// code, strings and comments, UTF-8 and Shift-JIS characters before
+// backslashes, lines longer than the converters look at.
+const std::string KEPT_BYTE_LINES[] = {
+    std::string("static char z[] = \"a\0b\";", 22),
+    std::string("/* a NUL \0 in a comment */", 27),
+    std::string("int \0 odd;", 11),
+    "static char *u = \"\xC3\x81\\\\\";",
+    "static char *k = \"\xE3\x81\x9C\\\"\";",
+    "static char *t = \"\x95\\\";",
+    "/* \xC3\x81 */ static char *m = \"\x95\\\";",
+    std::string(5000, ' ') + "int late(a) int a; { return a; }",
+    "char *w = \"" + std::string(5000, 'w') + "\\\" (\";",
+};
+
+TEST(Property, BlockPathAndLinePathAgree) {
+    // A CR line at the end of a text makes its read block hold a CR: then
+    // every line of the block goes the line path, where without it most go
+    // the block path. The two must give the same output for the lines
+    // before it.
+    Rng rng(311);
+    const std::vector<std::vector<std::string>> modes = {
+        {}, {"-a"}, {"-a", "-x"}, {"-x"}, {"-p"}, {"-e"}, {"-j0"}, {"-j1"}, {"-r"}, {"-a", "-j1"},
+    };
+    for (int sample = 0; sample < 40; ++sample) {
+        std::string text;
+        std::string source = kr_file(rng);
+        for (std::size_t at = 0; at < source.size();) {
+            const std::size_t nl = source.find('\n', at);
+            text.append(source, at, nl + 1 - at);
+            at = nl + 1;
+            if (rng.chance(8)) text += rng.pick(KEPT_BYTE_LINES) + "\n";
+        }
+        for (const auto& mode : modes) {
+            const Outcome block = run_zade(mode, text);
+            const Outcome line = run_zade(mode, text + "\r");
+            ASSERT_EQ(block.status, 0) << join_args(mode) << block.err;
+            EXPECT_EQ(line.status, block.status) << join_args(mode);
+            EXPECT_EQ(line.err, block.err) << join_args(mode);
+            // The CR line is last in the output, before any listing.
+            std::string want = block.out;
+            const std::size_t listing = want.find("\n/***  ");
+            want.insert(listing == std::string::npos ? want.size() : listing, "\r");
+            EXPECT_EQ(line.out, want) << join_args(mode) << "\n" << text;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Files and standard streams.
 

@@ -9,10 +9,10 @@
 
 namespace zade {
 
-// The line buffer of the original program: lines are read whole at any
-// length, but the converters look at the first CONVERT_LIMIT characters of
-// a line only (a line that buffer held whole with its newline). A "(" or a
-// word void further on is copied and scanned, never handed to a converter.
+// Lines are read whole at any length, but the converters look at the
+// first CONVERT_LIMIT characters of a line only: as much as a buffer of
+// LINE_SIZE bytes holds with the newline and a NUL. A "(" or a word void
+// further on is copied and scanned, never handed to a converter.
 inline constexpr std::size_t LINE_SIZE = 4096;
 inline constexpr std::size_t CONVERT_LIMIT = LINE_SIZE - 2;
 inline constexpr int QUEUE_SLOTS = 128;          // one more than can wait

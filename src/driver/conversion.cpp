@@ -68,6 +68,15 @@ bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
     return to_kr::replace_void_word(options, st.in_define, at, dst, at_line_start ? 1 : 0) == 1;
 }
 
+void Conversion::paren_past_limit(Pos paren, const scan::Scanner& sc) {
+    // In a body a list is read only behind what begins like a declaration:
+    // any other "(" there would be left as it is anyway.
+    if (sc.state.brace_depth != 0 && sc.state.header_state != 1) return;
+    if (paren.line->seq == lines.limit_noted_seq) return;
+    lines.limit_noted_seq = paren.line->seq;
+    report(MSG_LINE_TOO_LONG);
+}
+
 namespace {
 
 // Counts the braces of alternative branches once (without -p, where every
@@ -157,7 +166,7 @@ bool Conversion::copy_unchanged_lines() {
         const std::size_t first = skip_blanks(block);
         const bool hash = first < block.size() && block[first] == '#';
         if (directives && (st.in_define != 0 || hash)) {
-            const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), LINE_SIZE - 1));
+            const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
             if (nl == nullptr) break;
             const std::string_view line =
                 block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
@@ -224,7 +233,9 @@ void Conversion::convert_input() {
         if (scanner.state.in_define == 1 && !ends_with_backslash(in_line.text))
             scanner.state.in_define = 0;
 
-        write_line(lines, out_line);
+        // What goes out for the line ends as the line does.
+        const char eol = in_line.eol;
+        write_line(lines, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {
             for (int i = 0; i < kr.out_decl_count; ++i) {
@@ -232,7 +243,7 @@ void Conversion::convert_input() {
                 remove_word(decl, options.const_word);
                 collapse_blanks(decl);
                 write_out(lines, decl);
-                write_out(lines, ";\n");
+                write_line(lines, ";", eol);
             }
         } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.
@@ -241,7 +252,7 @@ void Conversion::convert_input() {
             lines.type_line.text.clear();
         }
 
-        if (lifted.pending_length > 0) write_out(lines, lifted.pending_comments);
+        if (lifted.pending_length > 0) write_lines(lines, lifted.pending_comments, eol);
     }
 }
 

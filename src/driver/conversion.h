@@ -73,6 +73,8 @@ public:
     Pos code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) override;
     bool void_word(std::string& dst, Pos at, bool at_line_start,
                    const scan::ScanState& st) override;
+    // Message 6, once per line, where a list may have been left unconverted.
+    void paren_past_limit(Pos paren, const scan::Scanner& sc) override;
 
     // Messages with the input's name and line number.
     void report(int code, std::string_view text = {}) override;
@@ -87,8 +89,8 @@ public:
     Line& next_line() override { return driver::next_line(lines, *this); }
     void begin_lookahead() override { driver::begin_lookahead(lines); }
     void consume_lookahead() override { driver::consume_lookahead(lines); }
-    void push_back_rest(std::string_view text) override {
-        driver::push_back_rest(lines, *this, text);
+    void push_back_rest(std::string_view text, const Line& from) override {
+        driver::push_back_rest(lines, *this, text, from.eol);
     }
 };
 

@@ -28,19 +28,32 @@ void close_opened(std::FILE*& f) {
 
 }  // namespace
 
-std::string format_message(const char* format, const char* name, int number) {
-    const int n = std::snprintf(nullptr, 0, format, name, number);
-    if (n <= 0) return std::string();
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, name, number);
-    text.pop_back();
+std::string format_message(const char* format, const char* name, long long number) {
+    // Filled in by hand rather than by printf: the number may pass the
+    // range of %d. A "%" is never the second byte of a Shift-JIS
+    // character, so every "%" of a format is one of its own.
+    std::string text;
+    for (const char* f = format; *f != '\0'; ++f) {
+        if (f[0] == '%' && f[1] == 's') {
+            text += name;
+            ++f;
+        } else if (f[0] == '%' && f[1] == 'd') {
+            text += std::to_string(number);
+            ++f;
+        } else if (f[0] == '%' && f[1] == '%') {
+            text += '%';
+            ++f;
+        } else {
+            text += *f;
+        }
+    }
     return text;
 }
 
 const char* text_of(const Options& opt, const SjisText& t) { return t.form(opt.on(OPT_UTF8)); }
 
 std::string message_text(const Options& opt, int code, std::string_view text,
-                         const std::string& input_name, int line_number) {
+                         const std::string& input_name, long long line_number) {
     if (code == MSG_NO_FILES || code == MSG_INTERRUPTED) return text_of(opt, MESSAGES[code]);
     // The messages about a file or an argument name it.
     if (code == MSG_OPEN_FAILED || (code >= MSG_UNKNOWN_OPTION && code < MESSAGE_COUNT)) {

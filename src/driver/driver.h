@@ -52,12 +52,12 @@ struct Run {
 
 // One of the program's formats with its %s (and %d, if it has one) filled
 // in, whatever their length.
-std::string format_message(const char* format, const char* name, int number);
+std::string format_message(const char* format, const char* name, long long number);
 
 // The text of message `code`: `text` is the file name of message 0, the
 // others name the input and its line.
 std::string message_text(const Options& opt, int code, std::string_view text,
-                         const std::string& input_name, int line_number);
+                         const std::string& input_name, long long line_number);
 
 // Message 0 for `name`, with the reason the system gives (empty: none).
 std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason);

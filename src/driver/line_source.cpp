@@ -8,6 +8,8 @@ namespace zade::driver {
 
 namespace {
 
+constexpr std::size_t NOT_LOOKED = static_cast<std::size_t>(-1);
+
 // Makes sure the block holds unread bytes; false at the end of the input.
 // The output is flushed before the program may wait for more input. A
 // read error is reported as the input that cannot be read.
@@ -29,27 +31,22 @@ bool fill_block(LineSource& ls, Reporter& reporter) {
         return false;
     }
     // Looked for once per block, so that the lines of a plain block are
-    // not searched for them one by one.
-    reader.plain = std::memchr(reader.buf.data(), '\r', reader.len) == nullptr &&
-                   std::memchr(reader.buf.data(), '\0', reader.len) == nullptr;
+    // not searched for it one by one.
+    reader.plain = std::memchr(reader.buf.data(), '\r', reader.len) == nullptr;
+    reader.next_lf = reader.next_cr = NOT_LOOKED;
     return true;
 }
 
-// Appends n bytes to text without their carriage returns; returns the
-// number of bytes appended.
-std::size_t append_without_cr(std::string& text, const char* from, std::size_t n) {
-    std::size_t added = 0;
-    while (n > 0) {
-        const void* cr = std::memchr(from, '\r', n);
-        const std::size_t run =
-            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : n;
-        text.append(from, run);
-        added += run;
-        if (cr == nullptr) break;
-        from += run + 1;
-        n -= run + 1;
+// The index of the next `byte` at or after the reading position, or the
+// block's length; `found` keeps it.
+std::size_t next_in_block(const Reader& reader, std::size_t& found, char byte) {
+    if (found == NOT_LOOKED || found < reader.pos) {
+        const char* from = reader.buf.data() + reader.pos;
+        const void* at = std::memchr(from, byte, reader.len - reader.pos);
+        found = at != nullptr ? reader.pos + static_cast<std::size_t>(static_cast<const char*>(at) - from)
+                              : reader.len;
     }
-    return added;
+    return found;
 }
 
 int physical(const LineSource& ls, int logical) { return (ls.queue_head + logical) % QUEUE_SLOTS; }
@@ -62,47 +59,31 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
     Reader& reader = ls.reader;
     std::string& text = buffer.text;
     text.clear();
-    // At most LINE_SIZE - 1 characters, the newline included, as a line
-    // buffer of LINE_SIZE bytes holds. Carriage returns are dropped before
-    // they are counted, so CRLF sources read as LF sources. The bytes are
-    // taken from the block a run at a time.
-    std::size_t count = 0;
-    bool newline = false;
-    bool plain = true;
-    while (count < LINE_SIZE - 1) {
-        if (!fill_block(ls, reporter)) break;
-        const char* start = reader.buf.data() + reader.pos;
-        // Raw bytes that may still belong to this line: without carriage
-        // returns they cannot exceed the room left.
-        const std::size_t window = std::min(reader.len - reader.pos, LINE_SIZE - 1 - count);
-        const void* nl = std::memchr(start, '\n', window);
-        const std::size_t take =
-            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : window;
-        if (reader.plain) {
-            text.append(start, take);
-            count += take;
-        } else {
-            plain = false;
-            count += append_without_cr(text, start, take);
+    buffer.eol = '\n';
+    // A line of any length is read whole, up to a LF, a CR LF (read as a
+    // LF, as it always was) or a CR that no LF follows: that one ends the
+    // line as its own end, so that old Mac sources keep their lines. The
+    // bytes are taken from the block a run at a time.
+    bool any = false;
+    while (fill_block(ls, reporter)) {
+        any = true;
+        std::size_t end = next_in_block(reader, reader.next_lf, '\n');
+        if (!reader.plain) end = std::min(end, next_in_block(reader, reader.next_cr, '\r'));
+        text.append(reader.buf.data() + reader.pos, end - reader.pos);
+        reader.pos = end;
+        if (end == reader.len) continue;
+        const char stop = reader.buf[end];
+        ++reader.pos;
+        // The LF after a CR may begin the next block.
+        if (stop == '\r') {
+            if (fill_block(ls, reporter) && reader.buf[reader.pos] == '\n') ++reader.pos;
+            else buffer.eol = '\r';
         }
-        reader.pos += take;
-        if (nl != nullptr) {
-            ++reader.pos;
-            ++count;
-            newline = true;
-            break;
-        }
+        break;
     }
-    if (count == 0) return false;
+    if (!any) return false;
     ++ls.line_number;
     buffer.seq = ls.next_seq++;
-    // A NUL byte ends the line's text.
-    std::size_t nul = plain ? std::string::npos : text.find('\0');
-    if (nul != std::string::npos) {
-        text.resize(nul);
-        return true;
-    }
-    if (!newline && count >= LINE_SIZE - 1) reporter.report(MSG_LINE_TOO_LONG);
     return true;
 }
 
@@ -124,7 +105,7 @@ void consume_lookahead(LineSource& ls) {
     ls.lookahead = 0;
 }
 
-void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text) {
+void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, char eol) {
     if (ls.pending_count == MAX_PENDING) reporter.fatal(MSG_UNDECIDABLE);
     // The text may lie in a slot that is about to be reused.
     ls.rest.assign(text);
@@ -134,6 +115,7 @@ void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text) {
     Line& first = slot(ls, 0);
     first.text.assign(ls.rest);
     first.seq = ls.next_seq++;
+    first.eol = eol;
 }
 
 bool take_line(LineSource& ls, Reporter& reporter) {
@@ -141,6 +123,7 @@ bool take_line(LineSource& ls, Reporter& reporter) {
         Line& first = slot(ls, 0);
         ls.in_line.text.assign(first.text);
         ls.in_line.seq = first.seq;
+        ls.in_line.eol = first.eol;
         ls.queue_head = physical(ls, 1);
         --ls.pending_count;
         return true;
@@ -182,9 +165,20 @@ void write_out(LineSource& ls, std::string_view text) {
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 
-void write_line(LineSource& ls, std::string_view text) {
+void write_line(LineSource& ls, std::string_view text, char eol) {
     ls.out_buffer.append(text);
-    ls.out_buffer.push_back('\n');
+    ls.out_buffer.push_back(eol);
+    if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
+}
+
+void write_lines(LineSource& ls, std::string_view text, char eol) {
+    if (eol == '\n') {
+        write_out(ls, text);
+        return;
+    }
+    const std::size_t from = ls.out_buffer.size();
+    ls.out_buffer.append(text);
+    std::replace(ls.out_buffer.begin() + static_cast<std::ptrdiff_t>(from), ls.out_buffer.end(), '\n', eol);
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 
@@ -195,14 +189,17 @@ void reset_line_source(LineSource& ls) {
     in_line.text.clear();
     in_line.text.reserve(LINE_SIZE);
     in_line.seq = 0;
+    in_line.eol = '\n';
     out_line.clear();
     out_line.reserve(LINE_SIZE);
     ls.type_line.text.clear();
     ls.line_number = 0;
+    ls.limit_noted_seq = 0;
     for (Line& l : ls.read_ahead) {
         l.text.clear();
         l.text.reserve(LINE_SIZE);
         l.seq = 0;
+        l.eol = '\n';
     }
     ls.queue_head = 0;
     ls.pending_count = 0;

@@ -25,7 +25,12 @@ struct Reader {
     std::size_t pos = 0;
     std::size_t len = 0;
     bool eof = false;
-    bool plain = false;  // the block holds no carriage return and no NUL
+    bool plain = false;  // the block holds no carriage return: its lines end with LF
+    // Where the next LF and the next CR lie in the block (len when there is
+    // none), looked for again only once the reading has passed them: in a
+    // block of CR lines a LF is looked for once, not once per line.
+    std::size_t next_lf = 0;
+    std::size_t next_cr = 0;
 };
 
 // Output collects in out_buffer and goes to out_stream a block at a time.
@@ -40,7 +45,8 @@ struct LineSource {
     Line in_line;             // the line being converted
     std::string out_line;     // the converted line
     Line type_line;           // previous output line when it held a type alone
-    int line_number = 0;      // physical lines read so far
+    long long line_number = 0;  // physical lines read so far: past 2^31 in a long run
+    std::uint64_t limit_noted_seq = 0;  // the line message 6 was last written for
 
     // The read-ahead queue: a ring, so taking a line costs one copy and a
     // line still being scanned is never overwritten by reading further ahead.
@@ -58,23 +64,22 @@ struct LineSource {
 // Logical slot i of the queue.
 Line& slot(LineSource& ls, int i);
 
-// Reads the next physical line of in_stream into `buffer`; false at the
-// end. Message 6 for a line cut at the limit, message 0 when the input
-// cannot be read.
+// Reads the next physical line of in_stream, whatever its length, into
+// `buffer`; false at the end. Message 0 when the input cannot be read.
 bool read_line(LineSource& ls, Reporter& reporter, Line& buffer);
 
 // The queue's side of the LineFeed a converter reads through.
 Line& next_line(LineSource& ls, Reporter& reporter);
 void begin_lookahead(LineSource& ls);
 void consume_lookahead(LineSource& ls);
-void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text);
+void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, char eol);
 
 // Takes the first waiting line, or reads one, into in_line; false at the
 // end of the input.
 bool take_line(LineSource& ls, Reporter& reporter);
 
 // True when no line waits and the current block holds unread bytes and no
-// carriage return or NUL: read_line would take its lines as they stand.
+// carriage return: read_line would take its lines as they stand.
 bool plain_block_ready(const LineSource& ls);
 
 // The bytes of the block not read yet.
@@ -88,7 +93,9 @@ void take_plain_lines(LineSource& ls, std::size_t length, int count);
 // flush_out empties; anything else that writes to out_stream, or reports
 // a message, flushes it first.
 void write_out(LineSource& ls, std::string_view text);
-void write_line(LineSource& ls, std::string_view text);  // text and a newline
+void write_line(LineSource& ls, std::string_view text, char eol);  // text and a line end
+// Writes text whose lines end with "\n", each of those ends as eol.
+void write_lines(LineSource& ls, std::string_view text, char eol);
 void flush_out(LineSource& ls);
 
 // Every buffer to its start value; the streams and the name stay.

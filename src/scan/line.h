@@ -9,7 +9,12 @@
 
 namespace zade {
 
-inline constexpr std::size_t LINE_SIZE = 4096;   // one line and its NUL
+// Lines are read whole at any length, but the converters look at the
+// first CONVERT_LIMIT characters of a line only: as much as a buffer of
+// LINE_SIZE bytes holds with the newline and a NUL. A "(" or a word void
+// further on is copied and scanned, never handed to a converter.
+inline constexpr std::size_t LINE_SIZE = 4096;
+inline constexpr std::size_t CONVERT_LIMIT = LINE_SIZE - 2;
 inline constexpr int QUEUE_SLOTS = 128;          // one more than can wait
 inline constexpr int MAX_PENDING = 127;          // lines that may wait at once
 inline constexpr std::size_t COMMENT_BUF_SIZE = 0x10000;  // lifted comments and NUL
@@ -17,11 +22,15 @@ inline constexpr std::size_t MAX_COMMENT_LENGTH = COMMENT_BUF_SIZE - 1;
 inline constexpr int MAX_PARAMS = 64;            // table size; 63 entries usable
 inline constexpr std::size_t DECL_SIZE = 1024;   // usual size of one table entry
 
-// One line of source text, without its newline and never holding a NUL.
+// One line of source text, without its line end. A NUL byte in it is an
+// ordinary byte.
 // `seq` orders lines in reading order (later lines have larger numbers).
+// `eol` is the line end it is written with: '\n' (also for a CR LF and for
+// a last line without one), or '\r' for a CR that no LF followed.
 struct Line {
     std::string text;
     std::uint64_t seq = 0;
+    char eol = '\n';
 };
 
 // A position in a line: the C original's char pointer, as a line and an
@@ -32,7 +41,8 @@ struct Pos {
     std::size_t at = 0;
 
     bool none() const { return line == nullptr; }
-    // The byte k places on; NUL at or past the end of the line.
+    // The byte k places on; NUL at or past the end of the line. A NUL of
+    // the text reads the same: where the two must differ, ask at_end.
     char c(std::size_t k = 0) const {
         std::size_t i = at + k;
         return i < line->text.size() ? line->text[i] : '\0';
@@ -67,9 +77,10 @@ public:
     // The lines the construct has read leave the queue (the last of them
     // may still be scanned: the ring keeps it until 127 more are read).
     virtual void consume_lookahead() = 0;
-    // Puts `text` (the rest of a line from its brace) first in the queue,
-    // in place of the lines the construct has read. Message 1 when full.
-    virtual void push_back_rest(std::string_view text) = 0;
+    // Puts `text` (the rest of line `from` from its brace) first in the
+    // queue, in place of the lines the construct has read; it keeps the
+    // line end of `from`. Message 1 when full.
+    virtual void push_back_rest(std::string_view text, const Line& from) = 0;
 
 protected:
     ~LineFeed() = default;

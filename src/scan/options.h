@@ -25,7 +25,11 @@ inline constexpr int OPT_DIFF = 0x4000;       // --diff: a unified diff of what 
 struct Options {
     int options = 0;                  // set by the option letters
     std::string const_word = "const";  // -c and -x empty it
-    int sjis_source = 1;              // -j0 clears it: source is not Shift-JIS
+    // How a backslash after a Shift-JIS lead byte is read: 0 (-j0) as an
+    // escape; 1 (-j, -j1) as the second byte of a two-byte character; 2
+    // (the default) as that on a line that is not valid UTF-8, and as an
+    // escape on one that is (UTF-8 text has no Shift-JIS characters).
+    int sjis_source = 2;
     int only_nonstatic = 0;           // -q: leave static prototypes out
     std::vector<std::string> promoted_names;  // -wNAME,...: typedefs promoted to int
     std::vector<std::string> defined_names;   // the values of -d, in order

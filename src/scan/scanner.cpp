@@ -51,6 +51,15 @@ namespace {
 
 bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// Is a backslash after `prev` the second byte of a Shift-JIS character?
+// By default only on a line that is not UTF-8: line_is_utf8 says, and it is
+// asked only here, after a lead byte, so that other lines cost nothing.
+template <typename LineIsUtf8>
+bool is_sjis_trail(const Options& opt, unsigned char prev, LineIsUtf8&& line_is_utf8) {
+    if (opt.sjis_source == 0 || !is_sjis_lead(prev)) return false;
+    return opt.sjis_source == 1 || !line_is_utf8();
+}
+
 // After ";" or "{": does the text that follows begin like a header?
 void look_for_header_after(Scanner& sc, const Pos& p) {
     std::size_t h = looks_like_header(p.rest().substr(1));
@@ -76,10 +85,11 @@ constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
 constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
 // What a byte that both scans stop at does to the lexical state: quotes,
-// comment delimiters, backslashes and braces (other bytes do nothing
-// here). True when it opened a block.
-[[gnu::always_inline]] inline bool follow_byte(ScanState& st, const Options& opt, char c, char before,
-                                               char after, unsigned char prev_byte) {
+// comment delimiters, backslashes (sjis_trail: this one is the second byte
+// of a Shift-JIS character) and braces (other bytes do nothing here). True
+// when it opened a block.
+[[gnu::always_inline]] inline bool follow_byte(ScanState& st, char c, char before, char after,
+                                               bool sjis_trail) {
     switch (c) {
     case '"':
         if (before == '\'' && after == '\'') break;
@@ -97,7 +107,7 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
         }
         break;
     case '\\':
-        if (!(opt.sjis_source == 1 && is_sjis_lead(prev_byte))) st.escape_pending = 1;
+        if (!sjis_trail) st.escape_pending = 1;
         break;
     case '{':
         if (before == '\'' && after == '\'') break;
@@ -215,6 +225,9 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
     int known_state = -1;
     // The newline of the line where it was last looked for.
     std::size_t line_end = std::string_view::npos;
+    // The line whose UTF-8 validity was last asked for, and the answer.
+    std::size_t coded_line = std::string_view::npos;
+    bool coded_utf8 = false;
     // The header state where the scan is, in a line that ends at line_end.
     auto header_state_here = [&](std::size_t line_end) {
         if (known_state < 0 || known_for != event_at) {
@@ -240,7 +253,7 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
             m &= m - 1;
             const char c = s[at];
             if (c == '\n') {
-                if (at - line_start > LINE_SIZE - 2) return taken();
+                if (at - line_start > CONVERT_LIMIT) return taken();
                 if constexpr (ToKr) {
                     st.header_state = header_state_here(at);
                     event_at = std::string_view::npos;
@@ -300,24 +313,31 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
                 // The "*" before it ends a block comment first, unless
                 // an escape pending at the start passed over it.
                 if (before == '*' && at - 1 != escaped && st.comment_depth > 0) --st.comment_depth;
-                follow_byte(st, opt, c, before, after, 0);
+                follow_byte(st, c, before, after, false);
                 break;
-            case '\\':
+            case '\\': {
                 // A backslash escapes nothing in a block comment.
                 if (st.comment_depth > 0) break;
-                {
-                    // The byte before it, as the line scan last saw one.
-                    const unsigned char prev =
-                        at > line_start && at - 1 != escaped ? static_cast<unsigned char>(s[at - 1]) : 0;
-                    follow_byte(st, opt, c, before, after, prev);
-                }
-                if (st.escape_pending != 0) {
-                    st.escape_pending = 0;
-                    escaped = at + 1;
-                }
+                // The byte before it, as the line scan last saw one.
+                const unsigned char prev =
+                    at > line_start && at - 1 != escaped ? static_cast<unsigned char>(s[at - 1]) : 0;
+                const bool trail = is_sjis_trail(opt, prev, [&]() {
+                    if (coded_line != line_start) {
+                        // A line the block does not end is not taken: any
+                        // answer will do for it.
+                        const void* nl = std::memchr(s + at, '\n', n - at);
+                        const std::size_t end =
+                            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - s) : n;
+                        coded_line = line_start;
+                        coded_utf8 = is_utf8(block.substr(line_start, end - line_start));
+                    }
+                    return coded_utf8;
+                });
+                if (!trail) escaped = at + 1;
                 break;
+            }
             default:
-                if (follow_byte(st, opt, c, before, after, 0) && ToKr) {
+                if (follow_byte(st, c, before, after, false) && ToKr) {
                     event_at = at;
                     event_in_code = true;
                 }
@@ -364,12 +384,20 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
                 candidate = src;
             }
         }
-        if (src.rest().starts_with("void") && st.comment_depth == 0 && st.in_string == 0) {
+        if (src.at < CONVERT_LIMIT && src.rest().starts_with("void") && st.comment_depth == 0 &&
+            st.in_string == 0) {
             if (sink.void_word(dst, src, true, st)) p = src.plus(4);
         }
     }
 
     const ByteTable& in_code = (options & OPT_TO_KR) ? SPECIAL_TO_KR : SPECIAL_PLAIN;
+    // The line whose UTF-8 validity was last asked for (a slot may hold
+    // another line later: its number tells them apart), and the answer. A
+    // line is asked once, as its text was then: a converter that puts the
+    // text after a list behind the "(" keeps what stood before it.
+    const Line* coded = nullptr;
+    std::uint64_t coded_seq = 0;
+    bool coded_utf8 = false;
     // The bytes of p's line from `from` to p are not in dst yet: they go
     // in one piece before a converter looks at dst, and at the end.
     std::size_t from = p.at;
@@ -410,6 +438,10 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
             if (st.comment_depth != 0 || st.in_string != 0) break;
             // In a body only a conversion to old style or -x reads a list.
             if (st.in_define == 0 && (st.brace_depth == 0 || (options & (OPT_TO_KR | OPT_XC)))) {
+                if (at >= CONVERT_LIMIT) {
+                    sink.paren_past_limit(p, sc);
+                    break;
+                }
                 sync();
                 Pos r = sink.code_paren(dst, p, sc);
                 if (r.none()) return;
@@ -425,18 +457,27 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
             break;
         case 'v':
             if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR) &&
-                text.compare(at, 4, "void") == 0) {
+                at < CONVERT_LIMIT && text.compare(at, 4, "void") == 0) {
                 sync();
                 if (sink.void_word(dst, p, false, st)) next = p.plus(4);
                 from = next.at;
             }
             break;
-        default:
-            if (follow_byte(st, opt, c, before, after, prev_byte)) {
+        default: {
+            const bool trail = c == '\\' && is_sjis_trail(opt, prev_byte, [&]() {
+                if (coded != p.line || coded_seq != p.line->seq) {
+                    coded = p.line;
+                    coded_seq = p.line->seq;
+                    coded_utf8 = is_utf8(text);
+                }
+                return coded_utf8;
+            });
+            if (follow_byte(st, c, before, after, trail)) {
                 st.header_state = 0;
                 look_for_header_after(sc, p);
             }
             break;
+        }
         }
         prev_byte = static_cast<unsigned char>(next.before());
         p = next;

@@ -56,6 +56,9 @@ public:
     // replacement of a word void to dst, or does nothing; true when it
     // replaced one.
     virtual bool void_word(std::string& dst, Pos at, bool at_line_start, const ScanState& st) = 0;
+    // A "(" that code_paren would be given stands at or past CONVERT_LIMIT
+    // in its line: it is copied as it stands.
+    virtual void paren_past_limit(Pos paren, const Scanner& sc) = 0;
 
 protected:
     ~CodeSink() = default;
@@ -88,7 +91,7 @@ struct BlockRun {
 // state is read by no one; converting to old style, where every "(" in code
 // and every word void may reach one, and the header state is followed. The
 // lines are not copied. The run ends before the first line that is not
-// whole in the block (no newline in it), is longer than the line limit,
+// whole in the block (no newline in it), is longer than CONVERT_LIMIT,
 // begins with "#" after blanks (unless hash_lines_too: the caller has
 // read its directive), would hand a "(" or a void to a converter, or, with
 // outside_comments_stop, begins outside a comment. The state is the one

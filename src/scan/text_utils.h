@@ -35,6 +35,10 @@ inline int ends_with_backslash(std::string_view text) {
     return !text.empty() && text.back() == '\\' ? 1 : 0;
 }
 
+// True when text is valid UTF-8: no overlong form, no surrogate, nothing
+// past U+10FFFF (plain ASCII is too).
+bool is_utf8(std::string_view text);
+
 // Removes the blanks at the end of text; returns text.
 std::string& trim_right(std::string& text);
 

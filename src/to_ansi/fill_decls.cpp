@@ -87,6 +87,9 @@ bool is_statement_word(std::string_view w) {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// A line of the converted text ends with a LF, or with a CR that it kept.
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
 // Index after the comment that starts at i (text[i] is "/" and text[i+1]
 // "*" or "/"), or the end.
 std::size_t skip_comment(std::string_view text, std::size_t i) {
@@ -94,7 +97,7 @@ std::size_t skip_comment(std::string_view text, std::size_t i) {
         const std::size_t close = text.find("*/", i + 2);
         return close == npos ? text.size() : close + 2;
     }
-    const std::size_t nl = text.find('\n', i + 2);
+    const std::size_t nl = text.find_first_of("\n\r", i + 2);
     return nl == npos ? text.size() : nl;
 }
 
@@ -103,7 +106,7 @@ std::size_t skip_quoted(std::string_view text, std::size_t i) {
     const char q = text[i];
     for (std::size_t k = i + 1; k < text.size(); ++k) {
         if (text[k] == '\\') ++k;
-        else if (text[k] == q || text[k] == '\n') return k + 1;
+        else if (text[k] == q || is_line_end(text[k])) return k + 1;
     }
     return text.size();
 }
@@ -215,14 +218,14 @@ int fill_declarations(std::string& text, const DefinedLists& own, const DefinedL
     std::size_t i = 0;
     while (i < t.size()) {
         const char c = t[i];
-        if (c == '\n') {
+        if (is_line_end(c)) {
             line_start = true;
             ++i;
             continue;
         }
         if (line_start && c == '#') {
             // A directive, with its continuation lines, is no declaration.
-            while (i < t.size() && !(t[i] == '\n' && t[i - 1] != '\\')) ++i;
+            while (i < t.size() && !(is_line_end(t[i]) && t[i - 1] != '\\')) ++i;
             start = i;
             depth = 0;
             continue;

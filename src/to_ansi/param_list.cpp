@@ -41,6 +41,9 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
             continue;
         }
         const char c = s.c();
+        // A NUL byte is kept where it stands: a list that holds one is
+        // never rewritten.
+        if (c == '\0') return Pos{};
         dst.push_back(c);
         if (c == ',') {
             open_comma = dst.size() - 1;
@@ -54,6 +57,7 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
             s = s.plus(2);
             while (!s.at_end()) {
                 const char d = s.c();
+                if (d == '\0') return Pos{};
                 if (d == '/' && s.c(1) == '*') {
                     dst += "/ *";
                     s = s.plus(2);
@@ -86,6 +90,7 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
                     s = s.plus(2);
                     break;
                 }
+                if (s.c() == '\0') return Pos{};
                 dst.push_back(s.c());
                 s = s.plus(1);
             }
@@ -104,7 +109,7 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
         std::size_t end = s.at;
         while (end < text.size()) {
             const char d = text[end];
-            if (d == ',' || d == '/' || d == '(' || d == ')') break;
+            if (d == ',' || d == '/' || d == '(' || d == ')' || d == '\0') break;
             if (is_visible(d)) open_comma = npos;
             ++end;
         }

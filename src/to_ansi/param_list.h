@@ -38,8 +38,9 @@ inline Pos skip_line_blanks(Pos p) {
 // Captures the list from src (just after its "(") to the matching ")",
 // joining lines and rewriting line comments as block comments. dst gets the
 // list without that ")"; returns the position after it. The lines read
-// leave the queue. A list that would run into a directive line is no list:
-// then none is returned and the lines read stay queued.
+// leave the queue. A list that would run into a directive line, or that
+// holds a NUL byte, is no list: then none is returned and the lines read
+// stay queued.
 Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src);
 
 // Lifts a comment at text (after blanks) into the pending comments, with the

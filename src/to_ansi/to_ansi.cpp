@@ -48,6 +48,10 @@ bool begins_with_call(std::string_view decl) {
 // An initialiser is never part of an old-style parameter declaration.
 bool has_initialiser(std::string_view decl) { return decl.find('=') != npos; }
 
+// A declaration that holds a NUL byte stays where it is: the header above
+// it is not rewritten.
+bool holds_nul(std::string_view decl) { return decl.find('\0') != npos; }
+
 // The name a declaration declares when its last word is an attribute macro
 // ("struct obj *otmp UNUSED"): the declared name of the text before that word.
 bool name_before_last_word(std::string_view decl, std::string* name) {
@@ -183,7 +187,7 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
         bool stray = false;
         Pos brace;
         Pos r = read_declarator(in.lines, decl, p, &brace, &stray);
-        if (stray || has_initialiser(decl) || begins_with_call(decl)) return Pos{};
+        if (stray || has_initialiser(decl) || begins_with_call(decl) || holds_nul(decl)) return Pos{};
         // A declaration that runs into a "{" is a definition or a body of
         // its own (a macro call without ";" before it leaves one behind):
         // taking it for a parameter would swallow code up to a later brace.
@@ -215,7 +219,7 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
                 // A comment after the comma goes with the other lifted ones.
                 Pos q = lift_comments(in, r);
                 r = read_declarator(in.lines, decl, q, &brace, &stray);
-                if (stray || has_initialiser(decl)) return Pos{};
+                if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
                 trim_right(decl);
                 store(in.reporter, st.kr_decls, st.kr_decl_count, base + decl);
                 if (r.none()) return brace;
@@ -324,7 +328,7 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
         out += list;
     }
 
-    in.lines.push_back_rest(brace.rest());
+    in.lines.push_back_rest(brace.rest(), *brace.line);
     // Only a listing and -r read the recorded headers: without them, memory
     // stays the same whatever the size of the input.
     if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);

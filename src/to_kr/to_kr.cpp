@@ -200,7 +200,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
                 list.back() = ')';
                 out_line += list;
                 out_line.append(end.line->text, end.at, group.at - end.at);
-                in.lines.push_back_rest(brace.rest());
+                in.lines.push_back_rest(brace.rest(), *brace.line);
                 return Pos{};
             }
             withdraw_comments();
@@ -248,9 +248,12 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     // header from its arguments ("VA_DECL(const char *, str)"), a list of
     // names, or variadic (old style has no "...", and its body would need
     // other va_ macros). Otherwise the list stays, blanks normalised.
-    const bool definition = c == '{' && !is_macro_name_before(out_line);
-    const bool names = definition && is_names_only();
+    // The rest of the brace's line loses its comments when the list is
+    // rewritten; one that holds a NUL byte is kept whole, the header too.
     rest.assign(q.rest());
+    const bool definition =
+        c == '{' && !is_macro_name_before(out_line) && rest.find('\0') == std::string::npos;
+    const bool names = definition && is_names_only();
     if (definition && !names && !is_variadic(list)) {
         strip_comments(rest);
         std::string& name_list = build_kr_header(st, opt, in.reporter, list);
@@ -263,7 +266,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         list.back() = ')';
         out_line += list;
     }
-    in.lines.push_back_rest(rest);
+    in.lines.push_back_rest(rest, *q.line);
     return Pos{};
 }
 

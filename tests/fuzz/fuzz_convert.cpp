@@ -78,30 +78,21 @@ std::vector<std::string> options_from(Cursor& c) {
 }
 
 // With no "(", no "void" and no directive, the converters are never called:
-// the text must come out as it went in, line by line.
+// the text must come out as it went in, line by line, whatever bytes and
+// line lengths it holds.
 bool passes_through_unchanged(std::string_view text) {
     if (text.find('(') != std::string_view::npos) return false;
     if (text.find("void") != std::string_view::npos) return false;
     if (text.find('#') != std::string_view::npos) return false;
-    // Carriage returns are dropped, a NUL ends its line, long lines are split.
-    if (text.find('\r') != std::string_view::npos) return false;
-    if (text.find('\0') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
-        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-        if (end - start >= 4095) return false;
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
-    return true;
+    // A CR LF reads as a LF.
+    return text.find("\r\n") == std::string_view::npos;
 }
 
 // The block scan finds the same lines and leaves the same state whichever
 // way it looks for its bytes, from any of a few states at a line start.
 void check_block_scan(std::string_view text, std::uint8_t how) {
     zade::Options opt;
-    opt.sjis_source = how & 1;
+    opt.sjis_source = (how >> 3) % 3;
     for (int start = 0; start < 4; ++start) {
         zade::scan::Scanner a, b;
         zade::scan::ScanState st;
@@ -188,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         std::string want = text;
-        if (!want.empty() && want.back() != '\n') want.push_back('\n');
+        if (!want.empty() && want.back() != '\n' && want.back() != '\r') want.push_back('\n');
         if (std::string_view(out_buf, out_len) != want) {
             std::fprintf(stderr, "text without headers changed: %zu bytes in, %zu out\n",
                          want.size(), out_len);

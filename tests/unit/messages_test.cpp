@@ -2,11 +2,13 @@
 // form through iconv, so a wrong escape cannot slip in.
 #include <iconv.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "driver/driver.h"
 #include "driver/messages.h"
 #include "scan/report.h"
 
@@ -78,6 +80,38 @@ TEST(Messages, FullWidthCharactersAreTwoBytes) {
     // The digit one of message 6 and the XC of the usage text are full-width.
     EXPECT_NE(std::strstr(zade::MESSAGES[6].sjis, "\x82P"), nullptr);
     EXPECT_NE(std::strstr(zade::USAGE_LINES[10].sjis, "\x82w\x82\x62"), nullptr);
+}
+
+TEST(Messages, LineNumbersOfAnyCountAreWrittenWhole) {
+    // Within the range of int the message is the one printf makes of the
+    // format; past it (a run of more than 2^31 lines) the number is still
+    // written whole. A "%" in the input's name is no conversion.
+    const struct {
+        const char* name;
+        long long line;
+    } rows[] = {
+        {"in.c", 0},          {"in.c", 7},           {"in.c", 2147483647LL},
+        {"in.c", 2147483648LL}, {"in.c", 4294967296LL}, {"a%d%s.c", 9223372036854775807LL},
+    };
+    for (bool utf8 : {false, true}) {
+        zade::Options opt;
+        if (utf8) opt.options |= zade::OPT_UTF8;
+        for (int code = 1; code <= 6; ++code) {
+            const std::string format = zade::MESSAGES[code].form(utf8);
+            ASSERT_EQ(format.compare(0, 8, "%s %d : "), 0) << format;
+            for (const auto& row : rows) {
+                const std::string want =
+                    std::string(row.name) + " " + std::to_string(row.line) + format.substr(5);
+                EXPECT_EQ(zade::driver::message_text(opt, code, {}, row.name, row.line), want)
+                    << "code " << code << ", line " << row.line;
+                if (row.line <= 2147483647LL && std::strchr(row.name, '%') == nullptr) {
+                    char buf[512];
+                    std::snprintf(buf, sizeof buf, format.c_str(), row.name, static_cast<int>(row.line));
+                    EXPECT_EQ(want, buf) << "code " << code;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

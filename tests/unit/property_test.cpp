@@ -103,8 +103,8 @@ const char* const SJIS_PAIRS[] = {"\x83\x5C", "\x95\x5C", "\x82\xA0", "\x88\x9F"
 std::string plain_line(Rng& rng) {
     std::string line;
     if (rng.chance(3)) {
-        // Long lines up to the longest one read whole.
-        const std::size_t target = 3000 + rng.below(1095);
+        // Long lines, around the length the converters look at and past it.
+        const std::size_t target = 3000 + rng.below(3000);
         while (line.size() < target) line += rng.chance(50) ? "int x; " : "\t/* y */ ";
         line.resize(target);
     } else {
@@ -133,9 +133,7 @@ std::string plain_text(Rng& rng) {
     std::string text;
     const std::size_t lines = rng.below(60);
     for (std::size_t i = 0; i < lines; ++i) {
-        std::string line = plain_line(rng);
-        if (line.size() > 4094) line.resize(4094);
-        text += line;
+        text += plain_line(rng);
         text += '\n';
     }
     return text;
@@ -157,47 +155,40 @@ TEST(Property, TextWithoutHeadersPassesUnchangedInEveryMode) {
     }
 }
 
-// The line rules written out plainly: carriage returns vanish before a line
-// is measured, a line holds at most 4094 characters and its newline, and a
-// NUL ends a line's text.
+// The line rules written out plainly: a CR LF reads as a LF, a CR that no
+// LF follows ends its line and is written again, a line of any length is
+// one line, a NUL is an ordinary byte, and a last line without an end gets
+// a LF.
 std::string lines_by_rule(std::string_view input) {
-    std::string out, line;
-    std::size_t count = 0;
-    auto emit = [&]() {
-        out.append(line, 0, line.find('\0'));
-        out += '\n';
-        line.clear();
-        count = 0;
-    };
-    for (char b : input) {
-        if (b == '\r') continue;
-        ++count;
-        if (b == '\n') {
-            emit();
-            continue;
-        }
-        line.push_back(b);
-        if (count == 4095) emit();
+    std::string out;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
+        out.push_back(input[i]);
     }
-    if (count > 0) emit();
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.push_back('\n');
     return out;
 }
 
 TEST(Property, LineRulesHoldAcrossReadBlocks) {
-    // Carriage returns and NULs near the edges of the blocks the input is
-    // read in, in lines that straddle an edge and in lines that do not.
+    // Carriage returns, alone and before a LF, and NULs near the edges of
+    // the blocks the input is read in, in lines that straddle an edge and
+    // in lines that do not; a CR as the last byte of a block, with and
+    // without a LF to begin the next.
     Rng rng(7);
-    for (int sample = 0; sample < 6; ++sample) {
+    for (int sample = 0; sample < 9; ++sample) {
         std::string text;
         while (text.size() < 3 * READ_BLOCK + 4000) {
             std::size_t len = rng.below(90);
             for (std::size_t i = 0; i < len; ++i) text += static_cast<char>('a' + rng.below(26));
-            text += '\n';
+            text += rng.chance(10) ? "\r\n" : "\n";
         }
+        // A line longer than the converters look at, across an edge.
+        if (sample % 2 == 1) text.insert(READ_BLOCK - 1000 * static_cast<std::size_t>(sample), 7000, 'x');
         for (std::size_t edge : {READ_BLOCK, 2 * READ_BLOCK, 3 * READ_BLOCK}) {
-            const std::size_t at = edge - 3 + rng.below(6);
-            if (sample % 3 != 2) text[at] = '\r';
-            if (sample % 3 != 0) text[at + 1 + rng.below(40)] = '\0';
+            const std::size_t at = sample < 6 ? edge - 3 + rng.below(6) : edge - 1;
+            if (sample % 3 != 2 || sample >= 6) text[at] = '\r';
+            if (sample >= 6) text[at + 1] = sample == 6 ? '\n' : 'z';
+            if (sample % 3 != 0) text[at + 2 + rng.below(40)] = '\0';
         }
         if (sample == 5) text.pop_back();
         const Outcome r = run_zade({}, text);
@@ -416,6 +407,86 @@ TEST(Property, ConversionDoesNotDependOnWhereBlocksEnd) {
     }
 }
 
+std::string with_line_ends(std::string_view text, std::string_view end) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += end;
+        else out.push_back(c);
+    }
+    return out;
+}
+
+TEST(Property, LineEndsDoNotChangeTheConversion) {
+    // The same source with CR line ends converts as with LF ones, and keeps
+    // its CRs (its lines go the line path, the LF ones mostly the block
+    // path); with CR LF ones it gives the LF output.
+    Rng rng(1904);
+    const std::vector<std::vector<std::string>> modes = {
+        {}, {"-a"}, {"-a", "-x"}, {"-x"}, {"-p"}, {"-r"}, {"-w", "-s"},
+    };
+    for (int sample = 0; sample < 40; ++sample) {
+        const std::string source = kr_file(rng) + std::string(STATE_STRETCH);
+        for (const auto& mode : modes) {
+            const Outcome lf = run_zade(mode, source);
+            const Outcome cr = run_zade(mode, with_line_ends(source, "\r"));
+            const Outcome crlf = run_zade(mode, with_line_ends(source, "\r\n"));
+            ASSERT_EQ(lf.status, 0) << lf.err;
+            EXPECT_EQ(cr.status, 0) << join_args(mode);
+            EXPECT_EQ(cr.err, lf.err) << join_args(mode);
+            EXPECT_EQ(cr.out, with_line_ends(lf.out, "\r")) << join_args(mode) << "\n" << source;
+            EXPECT_EQ(crlf, lf) << join_args(mode) << "\n" << source;
+        }
+    }
+}
+
+// Lines with the bytes the line source must keep as they are: NUL bytes in
+// code, strings and comments, UTF-8 and Shift-JIS characters before
+// backslashes, lines longer than the converters look at.
+const std::string KEPT_BYTE_LINES[] = {
+    std::string("static char z[] = \"a\0b\";", 22),
+    std::string("/* a NUL \0 in a comment */", 27),
+    std::string("int \0 odd;", 11),
+    "static char *u = \"\xC3\x81\\\\\";",
+    "static char *k = \"\xE3\x81\x9C\\\"\";",
+    "static char *t = \"\x95\\\";",
+    "/* \xC3\x81 */ static char *m = \"\x95\\\";",
+    std::string(5000, ' ') + "int late(a) int a; { return a; }",
+    "char *w = \"" + std::string(5000, 'w') + "\\\" (\";",
+};
+
+TEST(Property, BlockPathAndLinePathAgree) {
+    // A CR line at the end of a text makes its read block hold a CR: then
+    // every line of the block goes the line path, where without it most go
+    // the block path. The two must give the same output for the lines
+    // before it.
+    Rng rng(311);
+    const std::vector<std::vector<std::string>> modes = {
+        {}, {"-a"}, {"-a", "-x"}, {"-x"}, {"-p"}, {"-e"}, {"-j0"}, {"-j1"}, {"-r"}, {"-a", "-j1"},
+    };
+    for (int sample = 0; sample < 40; ++sample) {
+        std::string text;
+        std::string source = kr_file(rng);
+        for (std::size_t at = 0; at < source.size();) {
+            const std::size_t nl = source.find('\n', at);
+            text.append(source, at, nl + 1 - at);
+            at = nl + 1;
+            if (rng.chance(8)) text += rng.pick(KEPT_BYTE_LINES) + "\n";
+        }
+        for (const auto& mode : modes) {
+            const Outcome block = run_zade(mode, text);
+            const Outcome line = run_zade(mode, text + "\r");
+            ASSERT_EQ(block.status, 0) << join_args(mode) << block.err;
+            EXPECT_EQ(line.status, block.status) << join_args(mode);
+            EXPECT_EQ(line.err, block.err) << join_args(mode);
+            // The CR line is last in the output, before any listing.
+            std::string want = block.out;
+            const std::size_t listing = want.find("\n/***  ");
+            want.insert(listing == std::string::npos ? want.size() : listing, "\r");
+            EXPECT_EQ(line.out, want) << join_args(mode) << "\n" << text;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Files and standard streams.
 
@@ -444,8 +515,9 @@ TEST_F(FileStreams, FileReceivesTheBytesOfStandardOutput) {
     const fs::path messages = dir / "err.txt";
     for (int sample = 0; sample < 30; ++sample) {
         std::string source = sample % 3 == 0 ? plain_text(rng) : kr_file(rng);
-        // A line of 5000 characters draws a warning, for the message file.
-        if (sample % 5 == 0) source += std::string(5000, 'x') + "\n";
+        // A "(" in a line of 5000 characters draws a warning, for the
+        // message file.
+        if (sample % 5 == 0) source += std::string(5000, 'x') + "(y);\n";
         write_file(in, source);
         for (const auto& mode : modes) {
             const std::string what = "sample " + std::to_string(sample) + ", " + join_args(mode);

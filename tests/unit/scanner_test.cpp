@@ -240,6 +240,29 @@ TEST_F(ScannerTest, ShiftJisTrailByteEscapesNothing) {
     for (const Row& row : rows) run_row(row);
 }
 
+TEST_F(ScannerTest, ByDefaultAUtf8LineHoldsNoShiftJis) {
+    // "\xC3\x81" is A with acute in UTF-8, whose second byte is a Shift-JIS
+    // lead byte: on a line that is valid UTF-8 the backslash after it
+    // escapes, unless -j1 says the source is Shift-JIS. A line that is no
+    // UTF-8 is read as Shift-JIS, as it always was; the question is asked
+    // of each line on its own.
+    After open_string = string_at(1);
+    const std::vector<Row> rows = {
+        {"utf8_backslash_escapes_by_default", {{"n = \"\xC3\x81\\\\\";", After{}}}, 2},
+        {"utf8_backslash_is_trail_with_j1", {{"n = \"\xC3\x81\\\\\";", open_string}}, 1},
+        {"utf8_backslash_escapes_with_j0", {{"n = \"\xC3\x81\\\\\";", After{}}}, 0},
+        {"utf8_kana_ending_in_a_lead_byte", {{"n = \"\xE3\x81\x9C\\\";", open_string}}, 2},
+        {"sjis_line_read_as_sjis_by_default", {{"p = \"\x95\\\";  x;", After{}}}, 2},
+        {"one_sjis_character_makes_a_line_sjis",
+         {{"n = \"\xC3\x81\\\\\"; /* \x95\\ */", open_string}},
+         2},
+        {"each_line_asked_on_its_own",
+         {{"p = \"\x95\\\";", After{}}, {"n = \"\xC3\x81\\\\\";", After{}}, {"p = \"\x95\\\";", After{}}},
+         2},
+    };
+    for (const Row& row : rows) run_row(row);
+}
+
 TEST_F(ScannerTest, ShiftJisLeadByteRanges) {
     // A backslash after a lead byte (0x81-0x9F, 0xE0-0xFC) is a trail byte
     // and the quote after it closes the string; after any other byte it
@@ -256,6 +279,10 @@ TEST_F(ScannerTest, ShiftJisLeadByteRanges) {
         run_row(row);
         Row off{"lead byte " + std::to_string(b) + " without -j", {{text, string_at(1)}}, 0};
         run_row(off);
+        // A byte of 0x80 or more alone is no UTF-8: by default the line is
+        // read as Shift-JIS.
+        Row by_default{"lead byte " + std::to_string(b) + " by default", {{text, string_at(lead ? 0 : 1)}}, 2};
+        run_row(by_default);
     }
 }
 
@@ -355,6 +382,7 @@ public:
         if (at.rest().starts_with("void")) ++voids;
         return false;
     }
+    void paren_past_limit(zade::Pos, const zade::scan::Scanner&) override { ++parens; }
 };
 
 // The reference: scan_line on each line in turn, with the block scan's
@@ -366,7 +394,7 @@ zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::
     std::size_t start = 0;
     for (;;) {
         const std::size_t nl = block.find('\n', start);
-        if (nl == std::string_view::npos || nl - start > zade::LINE_SIZE - 2) return run;
+        if (nl == std::string_view::npos || nl - start > zade::CONVERT_LIMIT) return run;
         const std::string text(block.substr(start, nl - start));
         const std::size_t first = text.find_first_not_of(" \t");
         if (first != std::string::npos && text[first] == '#' && !hash_lines_too) return run;
@@ -390,10 +418,17 @@ zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::
 }
 
 TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
-    // Bytes that change the state, Shift-JIS leads and trails, filler, and
-    // newlines often enough that lines begin at every offset of the
-    // 64-byte words the fast search reads.
-    const std::string alphabet = "\"'(){}/*\\;# xv\x83\x5c\x95\xe0" "a_1\t\n\n";
+    // Bytes that change the state, Shift-JIS leads and trails, NUL and CR
+    // (ordinary bytes to both scans), filler, and newlines often enough
+    // that lines begin at every offset of the 64-byte words the fast search
+    // reads.
+    using namespace std::string_literals;
+    const std::string alphabet = "\"'(){}/*\\;# xv\x83\x5c\x95\xe0" "a_1\t\n\n\0\r"s;
+    // UTF-8 characters whose last byte is a Shift-JIS lead, backslashes and
+    // quotes after them, and now and then a byte that makes a line no UTF-8.
+    const std::vector<std::string> utf8_tokens = {"\xC3\x81", "\xE3\x81\x9C", "\xF0\x9F\x98\x80", "\\",
+                                                  "\\", "\"", "\"", "\n", "a", "{", "}", "/*",
+                                                  "*/", "//", " ", "\0"s};
     // Converting to old style the header state matters too: words that
     // begin declarations and headers, and void.
     const std::vector<std::string> tokens = {"int ", "f", "(", ")", "void", "void ", "char *", ";", "{", "}",
@@ -406,9 +441,10 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
     };
     int whole = 0, cut = 0, lines = 0;
     int header_states[3] = {0, 0, 0};
+    int utf8_mattered = 0;  // runs where reading UTF-8 lines changed the result
     for (int round = 0; round < 20000; ++round) {
         zade::Options opt;
-        opt.sjis_source = next() % 4 == 0 ? 0 : 1;
+        opt.sjis_source = static_cast<int>(next() % 3);
         zade::scan::ScanState start;
         start.comment_depth = static_cast<int>(next() % 4) - 1;
         start.in_string = start.comment_depth == 0 && next() % 3 == 0 ? 1 : 0;
@@ -429,12 +465,17 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         const std::size_t len = next() % 300;
         if (to_kr && next() % 2 == 0) {
             while (block.size() < len) block += tokens[next() % tokens.size()];
+        } else if (next() % 2 == 0) {
+            // Mostly read as the default reads them.
+            if (next() % 3 != 0) opt.sjis_source = 2;
+            while (block.size() < len)
+                block += next() % 40 == 0 ? "\x95" : utf8_tokens[next() % utf8_tokens.size()];
         } else {
             for (std::size_t k = 0; k < len; ++k) block += alphabet[next() % alphabet.size()];
         }
         // Now and then a line at the limit, or one over it.
         if (round % 500 == 0) {
-            block += std::string(zade::LINE_SIZE - 2 + (round / 500) % 2, 'x') + "\n";
+            block += std::string(zade::CONVERT_LIMIT + (round / 500) % 2, 'x') + "\n";
             block += "{\n";
         }
         if (next() % 4 == 0) block += '\n';
@@ -443,6 +484,17 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         reference.state = start;
         const zade::scan::BlockRun want =
             scan_lines_one_by_one(reference, opt, block, outside_comments_stop, hash_lines_too);
+        if (opt.sjis_source == 2) {
+            zade::Options forced = opt;
+            forced.sjis_source = 1;
+            zade::scan::Scanner as_sjis;
+            as_sjis.state = start;
+            const zade::scan::BlockRun sjis =
+                scan_lines_one_by_one(as_sjis, forced, block, outside_comments_stop, hash_lines_too);
+            if (sjis.length != want.length || as_sjis.state.in_string != reference.state.in_string ||
+                as_sjis.state.escape_pending != reference.state.escape_pending)
+                ++utf8_mattered;
+        }
         for (auto search : {zade::scan::MarkSearch::best, zade::scan::MarkSearch::portable}) {
             zade::scan::Scanner fast;
             fast.state = start;
@@ -474,6 +526,7 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
     EXPECT_GT(cut, 5000);
     EXPECT_GT(lines, 20000);
     for (int count : header_states) EXPECT_GT(count, 500);
+    EXPECT_GT(utf8_mattered, 20);
 }
 
 }  // namespace

@@ -37,6 +37,41 @@ TEST(TextUtils, SkipBlanks) {
     }
 }
 
+TEST(TextUtils, IsUtf8) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text;
+        bool want;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"int x;\0"sv, true},
+        {"\xC3\x81\\", true},           // A with acute, then a backslash
+        {"\xE3\x81\x9C\\", true},      // a kana whose last byte is a Shift-JIS lead
+        {"\xF0\x9F\x98\x80", true},     // four bytes
+        {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", true},  // the last of three bytes, of four
+        {"\x95\\", false},              // Shift-JIS "table"
+        {"\x83\x5C", false},             // Shift-JIS "so"
+        {"\xC3", false},                 // cut short at the end
+        {"\xE3\x81", false},
+        {"\xE3\x81x", false},            // a continuation byte missing
+        {"\x81", false},                 // a continuation byte alone
+        {"\xC0\xAF", false},             // overlong
+        {"\xC1\xBF", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xED\xA0\x80", false},         // a surrogate
+        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xFE", false},
+        {"ok \xC3\x81 then \x95\\", false},  // one bad character spoils the line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(zade::is_utf8(c.text), c.want);
+    }
+}
+
 TEST(TextUtils, TrimRight) {
     struct Case {
         std::string text;

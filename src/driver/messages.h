@@ -1,7 +1,8 @@
 // The program's own texts. Messages, usage and banner are written as
-// Shift-JIS (code page 932) bytes, or as UTF-8 with -u; each entry carries
-// both forms (in escapes, so the source stays ASCII), and the tests check
-// the Shift-JIS bytes against the UTF-8 text so the two cannot drift.
+// Shift-JIS (code page 932) bytes, or as UTF-8 where the locale's character
+// set is UTF-8 or with -u; each entry carries both forms (in escapes, so
+// the source stays ASCII), and the tests check the Shift-JIS bytes against
+// the UTF-8 text so the two cannot drift.
 #pragma once
 
 namespace zade {
@@ -113,9 +114,10 @@ inline constexpr SjisText USAGE_LINES[] = {
     // do not convert const
     {"    -c        : const \x82\xCC\x95\xCF\x8A\xB7\x82\xF0\x82\xB5\x82\xC8\x82\xA2\n",
      u8"    -c        : const \u306E\u5909\u63DB\u3092\u3057\u306A\u3044\n"},
-    // -j1 if the source is Shift-JIS text (the default), otherwise -j0
-    {"    -jN       : \x83\x5C\x81[\x83X\x82\xAA\x83V\x83t\x83gJIS\x83\x65\x83L\x83X\x83g\x82\xC8\x82\xE7-j1(\x83\x66\x83t\x83H\x83\x8B\x83g), \x88\xE1\x82\xA6\x82\xCE -j0\n",
-     u8"    -jN       : \u30BD\u30FC\u30B9\u304C\u30B7\u30D5\u30C8JIS\u30C6\u30AD\u30B9\u30C8\u306A\u3089-j1(\u30C7\u30D5\u30A9\u30EB\u30C8), \u9055\u3048\u3070 -j0\n"},
+    // -j1 if the source is Shift-JIS text, otherwise -j0 (default: Shift-JIS
+    // but for lines in UTF-8)
+    {"    -jN       : \x83\x5C\x81[\x83X\x82\xAA\x83V\x83t\x83gJIS\x83\x65\x83L\x83X\x83g\x82\xC8\x82\xE7-j1, \x88\xE1\x82\xA6\x82\xCE -j0 (\x8A\xF9\x92\xE8: UTF-8 \x82\xCC\x8Ds\x88\xC8\x8AO\x82\xCD\x83V\x83t\x83gJIS)\n",
+     u8"    -jN       : \u30BD\u30FC\u30B9\u304C\u30B7\u30D5\u30C8JIS\u30C6\u30AD\u30B9\u30C8\u306A\u3089-j1, \u9055\u3048\u3070 -j0 (\u65E2\u5B9A: UTF-8 \u306E\u884C\u4EE5\u5916\u306F\u30B7\u30D5\u30C8JIS)\n"},
     // write error messages to FILE
     {"    -yFILE    : \x83G\x83\x89\x81[\x83\x81\x83\x62\x83Z\x81[\x83W\x82\xF0 FILE \x82\xC9\x8Fo\x97\xCD\n",
      u8"    -yFILE    : \u30A8\u30E9\u30FC\u30E1\u30C3\u30BB\u30FC\u30B8\u3092 FILE \u306B\u51FA\u529B\n"},
@@ -136,9 +138,9 @@ inline constexpr SjisText USAGE_LINES[] = {
     // only print the names of the files the conversion would change; write nothing
     {"    -n        : \x95\xCF\x8A\xB7\x82\xC5\x95\xCF\x82\xED\x82\xE9\x83t\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91O\x82\xF0\x8Fo\x97\xCD\x82\xB7\x82\xE9\x82\xBE\x82\xAF\x82\xC5\x8F\x91\x82\xAB\x8D\x9E\x82\xDC\x82\xC8\x82\xA2\n",
      u8"    -n        : \u5909\u63DB\u3067\u5909\u308F\u308B\u30D5\u30A1\u30A4\u30EB\u306E\u540D\u524D\u3092\u51FA\u529B\u3059\u308B\u3060\u3051\u3067\u66F8\u304D\u8FBC\u307E\u306A\u3044\n"},
-    // -i uses N threads (default: the number of cores)
-    {"    -tN       : -i\x82\xC5N\x8C\xC2\x82\xCC\x83X\x83\x8C\x83" "b\x83h\x82\xF0\x8Eg\x82\xA4(\x8A\xF9\x92\xE8: \x83R\x83" "A\x90\x94)\n",
-     u8"    -tN       : -i\u3067N\u500B\u306E\u30B9\u30EC\u30C3\u30C9\u3092\u4F7F\u3046(\u65E2\u5B9A: \u30B3\u30A2\u6570)\n"},
+    // -i, -n and --diff use N threads (default: the number of cores)
+    {"    -tN       : -i -n --diff\x82\xC5N\x8C\xC2\x82\xCC\x83X\x83\x8C\x83\x62\x83h\x82\xF0\x8Eg\x82\xA4(\x8A\xF9\x92\xE8: \x83R\x83\x41\x90\x94)\n",
+     u8"    -tN       : -i -n --diff\u3067N\u500B\u306E\u30B9\u30EC\u30C3\u30C9\u3092\u4F7F\u3046(\u65E2\u5B9A: \u30B3\u30A2\u6570)\n"},
     // put the definition's parameter list into function declarations without one
     {"    -r        : \x88\xF8\x90\x94\x82\xCC\x82\xC8\x82\xA2\x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x82\xC9\x92\xE8\x8B`\x82\xCC\x88\xF8\x90\x94\x83\x8A\x83X\x83g\x82\xF0\x93\xFC\x82\xEA\x82\xE9\n",
      u8"    -r        : \u5F15\u6570\u306E\u306A\u3044\u95A2\u6570\u5BA3\u8A00\u306B\u5B9A\u7FA9\u306E\u5F15\u6570\u30EA\u30B9\u30C8\u3092\u5165\u308C\u308B\n"},

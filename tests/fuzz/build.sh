@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang's libFuzzer, AddressSanitizer and
+# Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer: tests/fuzz/build.sh [build-folder]
 # The folder (default: a zade-fuzz-build folder under the temporary
-# directory) receives the objects and the binary fuzz_convert.
+# directory) receives the objects and the binaries fuzz_convert and
+# fuzz_in_place, whose paths are printed one a line, in that order.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -15,31 +16,47 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer
        -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I "$root/src")
 
-sources=("$here/fuzz_convert.cpp")
+targets=(fuzz_convert fuzz_in_place)
+sources=()
+for t in "${targets[@]}"; do sources+=("$here/$t.cpp"); done
+product=()
 while IFS= read -r -d '' f; do
-    sources+=("$f")
+    product+=("$f")
 done < <(find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" -print0 | sort -z)
+sources+=("${product[@]}")
 
-# Objects are rebuilt when their source or any header is newer.
+obj_of() {
+    local rel=${1#"$root/"}
+    echo "$out/obj/${rel//\//_}.o"
+}
+
+# Objects are rebuilt when their source or any header is newer. At most
+# ZADE_FUZZ_JOBS compilers run at once (default: one per core).
+jobs=${ZADE_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 newest_header=$(find "$root/src" -name '*.h' -printf '%T@\n' | sort -n | tail -1)
-objects=()
 pids=()
+status=0
 for src in "${sources[@]}"; do
-    rel=${src#"$root/"}
-    obj="$out/obj/${rel//\//_}.o"
-    objects+=("$obj")
+    obj=$(obj_of "$src")
     if [ -f "$obj" ] && [ "$obj" -nt "$src" ] &&
        [ "$(stat -c %Y "$obj")" -ge "${newest_header%.*}" ]; then
         continue
     fi
-    extra=(-fsanitize=fuzzer-no-link)
-    "$CXX" "${flags[@]}" "${extra[@]}" -c "$src" -o "$obj" &
+    if [ "${#pids[@]}" -ge "$jobs" ]; then
+        wait "${pids[0]}" || status=1
+        pids=("${pids[@]:1}")
+    fi
+    "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
     pids+=($!)
 done
-status=0
 for pid in "${pids[@]+"${pids[@]}"}"; do
     wait "$pid" || status=1
 done
 [ "$status" = 0 ] || { echo "fuzz build failed" >&2; exit 1; }
-"$CXX" "${flags[@]}" -fsanitize=fuzzer "${objects[@]}" -o "$out/fuzz_convert"
-echo "$out/fuzz_convert"
+
+objects=()
+for src in "${product[@]}"; do objects+=("$(obj_of "$src")"); done
+for t in "${targets[@]}"; do
+    "$CXX" "${flags[@]}" -fsanitize=fuzzer "$(obj_of "$here/$t.cpp")" "${objects[@]}" -o "$out/$t"
+done
+for t in "${targets[@]}"; do echo "$out/$t"; done

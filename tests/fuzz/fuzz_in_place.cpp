@@ -1,17 +1,20 @@
-// libFuzzer target: -i and -n on a small tree built from the fuzz input.
+// libFuzzer target: -i, -n and --diff on a small tree built from the fuzz
+// input.
 //
 // Each input builds a fresh folder under TMPDIR (removed after the run),
 // runs the program on it in-process and checks what it left:
 //   - no temporary file of -i is left anywhere; the exit status is 0, 1 or 2;
-//   - with -n nothing in the folder changes but the -y file (no listing
-//     either), and the names printed are those of the files whose own
-//     conversion is clean and differs from what they hold;
+//   - with -n and --diff nothing in the folder changes but the -y file (no
+//     listing either), and the names printed (the diffs of --diff) are
+//     those of the files whose own conversion is clean and differs from
+//     what they hold; -n takes files and folders as -i does;
 //   - with -i every file reached holds what the program writes for it alone
 //     when that run drew no message, and is left as it was when it drew one;
 //     nothing else changes but the listing and message files; a link stays
 //     the same link; permission bits are kept;
 //   - the messages and the listing are those of the single-file runs, in the
-//     order of the files; the exit status follows from them;
+//     order of the files; the exit status follows from them (with -n and
+//     --diff 2 after a message, else 1 when a file would change);
 //   - a listing file that cannot be opened ends -i at the first file with a
 //     block, which and whose followers stay as they were; a message file
 //     that cannot be opened ends the run before anything is touched;
@@ -67,6 +70,7 @@
 #include <tuple>
 #include <vector>
 
+#include "diff/unified_diff.h"
 #include "driver/driver.h"
 
 namespace {
@@ -227,22 +231,6 @@ void remove_root(const fs::path& root) {
     if (ec) fail("cannot remove a scratch folder", ec.message());
 }
 
-// Whether --diff is an option that writes nothing: a build that does not
-// know it reads "--diff" as letters (-d with the name "iff"), and -i then
-// converts. Tried once on a file of its own.
-bool diff_writes_nothing() {
-    static const bool known = [] {
-        const fs::path dir = make_root();
-        const std::string old_style = "int\nf(a)\nint a;\n{\n    return a;\n}\n";
-        write_file(dir / "p.c", old_style);
-        run_captured({"-i", "-t1", "--diff", (dir / "p.c").string()});
-        const bool same = read_file(dir / "p.c") == old_style;
-        remove_root(dir);
-        return same;
-    }();
-    return known;
-}
-
 // Writes to it fail as on a full disk. Only a character device will do: a
 // link to a name that is not there would make a file outside the scratch
 // folder.
@@ -299,6 +287,9 @@ Plan plan_from(Cursor& c) {
     pl.again = b2 & 0x80;
     static constexpr unsigned modes[] = {0644, 0755, 0444, 0600};
     pl.a_mode = modes[b3 & 3];
+    // A file its user may not write is left alone with a message, which a
+    // run alone does not give; root may write it.
+    if (pl.a_mode == 0444 && ::geteuid() != 0) pl.a_mode = 0644;
     pl.w_names = b3 & 0x04;
     pl.s = b3 & 0x08;
     pl.j0 = b3 & 0x10;
@@ -429,7 +420,7 @@ std::vector<Target> targets_of(const Scratch& sc, const std::vector<std::string>
 }
 
 // The options that the single-file runs share with the run under test.
-std::vector<std::string> common_options(const Plan& pl, bool diff_known) {
+std::vector<std::string> common_options(const Plan& pl) {
     std::vector<std::string> o;
     if (pl.e) o.push_back("-e");
     if (pl.r) o.push_back("-r");
@@ -440,13 +431,11 @@ std::vector<std::string> common_options(const Plan& pl, bool diff_known) {
     if (pl.s) o.push_back("-s");
     if (pl.j0) o.push_back("-j0");
     if (pl.v) o.push_back("-v");
-    // Where --diff is still letters, it is part of what converts the text.
-    if (pl.diff && !diff_known) o.push_back("--diff");
     return o;
 }
 
 std::vector<std::string> run_args(const Plan& pl, const Scratch& sc, const std::vector<std::string>& named,
-                                  int threads, bool diff_known) {
+                                  int threads) {
     std::vector<std::string> opts;
     if (pl.grouped) {
         opts.push_back("-in");
@@ -455,8 +444,8 @@ std::vector<std::string> run_args(const Plan& pl, const Scratch& sc, const std::
         if (pl.check) opts.push_back("-n");
     }
     if (pl.in_place) opts.push_back("-t" + std::to_string(threads));
-    for (std::string& o : common_options(pl, diff_known)) opts.push_back(std::move(o));
-    if (pl.diff && diff_known) opts.push_back("--diff");
+    for (std::string& o : common_options(pl)) opts.push_back(std::move(o));
+    if (pl.diff) opts.push_back("--diff");
     const std::string& list = sc.list_arg;
     switch (pl.listing) {
     case 1: opts.push_back("-o" + list); break;
@@ -497,8 +486,8 @@ struct Reference {
 };
 
 Reference reference(const Plan& pl, const Scratch& sc, const std::string& shown,
-                    const std::string& original, bool diff_known) {
-    std::vector<std::string> args = common_options(pl, diff_known);
+                    const std::string& original) {
+    std::vector<std::string> args = common_options(pl);
     const fs::path list = sc.root / "reference-list";
     std::error_code ec;
     fs::remove(list, ec);
@@ -506,6 +495,15 @@ Reference reference(const Plan& pl, const Scratch& sc, const std::string& shown,
     if (pl.listing == 2) args.push_back("-q" + list.string());
     args.push_back(shown);
     Reference ref;
+    // A file with a NUL byte is left alone with one message, which a run
+    // alone, a filter, does not give.
+    if (original.find('\0') != std::string::npos) {
+        zade::Options o;
+        if (pl.u) o.options |= zade::OPT_UTF8;
+        ref.run.status = 1;
+        ref.run.err = zade::driver::message_text(o, zade::MSG_BINARY_FILE, shown, std::string(), 0);
+        return ref;
+    }
     ref.run = run_captured(args);
     if (fs::exists(list)) ref.block = read_file(list);
     fs::remove(list, ec);
@@ -577,7 +575,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     last_args.clear();
     Cursor cur{data, size};
     const Plan pl = plan_from(cur);
-    const bool diff_known = diff_writes_nothing();
 
     Scratch sc;
     sc.root = make_root();
@@ -603,21 +600,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> named = named_paths(pl);
     std::vector<Target> targets;
-    if (pl.in_place) {
-        targets = targets_of(sc, named, regular_files, list_existed);
-    } else if (!named.empty()) {
-        // -n alone checks its input, the first plain argument.
-        const std::string rel = named[0];
-        if (regular_files.count(rel)) targets.push_back({sc.abs(rel), rel});
-        else if (rel == "t/link.c") targets.push_back({sc.abs(rel), "t/a.c"});
-    }
-    // -r with -i fills a file's declarations from the definitions of the
-    // others: a file alone is no measure then.
-    const bool exact = !(pl.diff && diff_known) && !(pl.in_place && pl.r && !pl.a && targets.size() > 1);
+    // -i, --diff and -n with paths take files and folders; -n without any
+    // reads standard input.
+    const bool files = pl.in_place || pl.diff || !named.empty();
+    // Nothing is written: the names, or the changes, go to standard output.
+    const bool writes_nothing = pl.check || pl.diff;
+    if (files) targets = targets_of(sc, named, regular_files, list_existed);
+    // -r fills a file's declarations from the definitions of the others: a
+    // file alone is no measure then.
+    const bool exact = !(files && pl.r && !pl.a && targets.size() > 1);
     std::vector<Reference> refs;
     if (exact)
-        for (const Target& t : targets)
-            refs.push_back(reference(pl, sc, t.shown, before.at(t.real).data, diff_known));
+        for (const Target& t : targets) refs.push_back(reference(pl, sc, t.shown, before.at(t.real).data));
     if (std::getenv("ZADE_FUZZ_DEBUG") != nullptr) {
         for (const auto& [name, e] : before_full)
             std::fprintf(stderr, "entry %s %c %o\n", name.c_str(), e.kind, e.mode);
@@ -627,7 +621,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          refs[i].run.out.size(), refs[i].run.err.size(), refs[i].block.size());
     }
 
-    const std::vector<std::string> args = run_args(pl, sc, named, pl.threads, diff_known);
+    const std::vector<std::string> args = run_args(pl, sc, named, pl.threads);
     last_args = args;
     const Result got = take_result(sc, run_captured(args));
     check_status(got.run.status);
@@ -650,23 +644,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!sc.list_rel.empty() && !list_existed && got.list_exists && got.list.empty())
         fail("an empty listing file was made");
 
-    const bool writes_nothing = pl.check || (pl.diff && diff_known);
     std::set<std::string> converted;
     if (!writes_nothing)
         for (const Target& t : targets) converted.insert(t.real);
     check_same_except(before, got.rest, converted, writes_nothing ? "a run that writes nothing" : "-i");
-    if (pl.check && (got.list_exists != list_existed || listed.size() != 0))
-        fail("-n wrote a listing");
+    if (writes_nothing && (got.list_exists != list_existed || listed.size() != 0))
+        fail("-n or --diff wrote a listing");
 
     if (exact) {
         // A listing that cannot be opened ends the run at the first file
         // with a block: the files before it are done, it and the rest are
         // not touched.
         std::size_t stop = targets.size();
-        if (pl.bad_list != 0 && pl.in_place && !pl.check)
+        if (pl.bad_list != 0 && pl.in_place && !writes_nothing)
             for (std::size_t i = 0; i < targets.size() && stop == targets.size(); ++i)
                 if (refs[i].clean && !refs[i].block.empty()) stop = i;
-        std::string want_messages, want_names, want_listing;
+        std::string want_messages, want_names, want_diff, want_listing;
         bool any_message = false, any_changed = false;
         for (std::size_t i = 0; i < targets.size(); ++i) {
             const Reference& ref = refs[i];
@@ -679,8 +672,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             any_message = any_message || !ref.clean;
             any_changed = any_changed || ref.changed;
             if (ref.changed) want_names += targets[i].shown + "\n";
+            if (ref.changed)
+                want_diff += zade::diff::unified_diff(before.at(targets[i].real).data, ref.run.out,
+                                                      targets[i].shown);
             if (ref.clean) want_listing += ref.block;
-            if (pl.in_place && !pl.check) {
+            if (pl.in_place && !writes_nothing) {
                 const std::string& now = got.rest.at(targets[i].real).data;
                 const std::string& was = before.at(targets[i].real).data;
                 if (ref.clean) expect_same("a file does not hold its own conversion", now, ref.run.out);
@@ -696,33 +692,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             : !all_messages.starts_with(want_messages) || all_messages == want_messages)
                 fail("the messages are not those of the files before the listing failed, and its own",
                      all_messages);
-        } else if (pl.in_place) {
+        } else if (files) {
             if (!run_message)
                 expect_same("the messages are not those of the files alone, in order", all_messages,
                             want_messages);
             else if (!all_messages.ends_with(want_messages) || all_messages == want_messages)
                 fail("the messages are not a message of the run and those of the files alone", all_messages);
-            const int want_status = run_message || any_message || (pl.check && any_changed) ? 1 : 0;
+            // -i: 1 after a message; -n and --diff: 2 after a message, else
+            // 1 when something would change.
+            const bool message = run_message || any_message;
+            const int want_status = !writes_nothing ? (message ? 1 : 0) : message ? 2 : any_changed ? 1 : 0;
             if (got.run.status != want_status) fail("wrong exit status", std::to_string(got.run.status));
-            expect_same("the names printed are not those of the files that would change", got.run.out,
-                        pl.check ? want_names : std::string());
-            if (!pl.check)
+            expect_same("the names or changes printed are not those of the files that would change",
+                        got.run.out, pl.diff ? want_diff : pl.check ? want_names : std::string());
+            if (!writes_nothing)
                 expect_same("the listing is not the blocks of the files alone, in order", listed, want_listing);
-        } else if (!targets.empty()) {
-            // -n alone: the first plain argument is the input.
-            const Reference& ref = refs[0];
-            const std::string first = ref.changed ? targets[0].shown + "\n" : std::string();
-            if (!got.run.out.starts_with(first)) fail("-n does not name its changed input", got.run.out);
-            if (!all_messages.starts_with(ref.run.err)) fail("-n gave other messages", all_messages);
-            if ((ref.changed || !ref.clean) && got.run.status != 1) fail("-n did not fail");
-            if (!got.run.out.empty() && got.run.status != 1) fail("-n named a file and did not fail");
-            if (named.size() == 1 && (got.run.out != first || all_messages != ref.run.err ||
-                                      got.run.status != (ref.changed || !ref.clean ? 1 : 0)))
-                fail("-n on one file does not match its conversion");
-        } else if (!named.empty() && named[0] == "t/missing.c") {
-            if (got.run.status != 1 || !got.run.out.empty() || all_messages.empty())
-                fail("-n on a missing file did not fail with a message");
-        } else if (named.empty() && (got.run.status != 0 || !got.run.out.empty() || !all_messages.empty())) {
+        } else if (got.run.status != 0 || !got.run.out.empty() || !all_messages.empty()) {
             fail("-n on an empty standard input did not pass quietly");
         }
     }
@@ -730,7 +715,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same run on one thread, on the same tree rebuilt, writes the same.
     if (pl.in_place && (pl.again || pl.r) && pl.threads > 1) {
         build_tree(pl, sc);
-        const Result one = take_result(sc, run_captured(run_args(pl, sc, named, 1, diff_known)));
+        const Result one = take_result(sc, run_captured(run_args(pl, sc, named, 1)));
         if (one.run.status != got.run.status || one.run.out != got.run.out || one.run.err != got.run.err ||
             one.rest != got.rest || one.list != got.list || one.msg != got.msg ||
             one.list_exists != got.list_exists || one.msg_exists != got.msg_exists)

@@ -80,6 +80,7 @@ struct ArgScan {
         end_run(STATUS_USAGE);
     }
 
+    bool flag(char letter);
     void plain(const std::string& arg);
     void name_listing(const std::string& rest);
     void promote(std::string_view rest);
@@ -87,6 +88,29 @@ struct ArgScan {
     void group(const std::string& arg);
     void long_option(const std::vector<std::string>& args, std::size_t& i);
 };
+
+// The letters that take no value, as a group and as a long name set them.
+// False for any other letter.
+bool ArgScan::flag(char letter) {
+    Options& opt = o();
+    switch (letter) {
+    case 'A': opt.options |= OPT_TO_KR; return true;
+    case 'C': opt.const_word.clear(); return true;
+    case 'E': opt.options |= OPT_LIST_PROTOS; return true;
+    case 'I': opt.options |= OPT_IN_PLACE; return true;
+    case 'N': opt.options |= OPT_CHECK; return true;
+    case 'P': opt.options |= OPT_PREPROCESS; return true;
+    case 'R': opt.options |= OPT_FILL_DECLS; return true;
+    case 'S': opt.options |= OPT_SPACE_COMMAS; return true;
+    case 'U': opt.options |= OPT_UTF8; return true;
+    case 'V': opt.options |= OPT_KEEP_VOID; return true;
+    case 'X':
+        opt.options |= OPT_XC;
+        opt.const_word.clear();
+        return true;
+    default: return false;
+    }
+}
 
 void ArgScan::plain(const std::string& arg) {
     if (s.list_name_waiting) {
@@ -149,15 +173,12 @@ void ArgScan::group(const std::string& arg) {
     for (std::size_t i = 1; i < arg.size(); ++i) {
         char letter = arg[i];
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (flag(letter)) continue;
         const std::string rest = arg.substr(i + 1);
         switch (letter) {
         case '?':
         case 'H': usage(run.start_err, USAGE_LINE_COUNT); break;
-        case 'A': opt.options |= OPT_TO_KR; break;
-        case 'C': opt.const_word.clear(); break;
         case 'D': opt.defined_names.push_back(rest); return;
-        case 'E': opt.options |= OPT_LIST_PROTOS; break;
-        case 'I': opt.options |= OPT_IN_PLACE; break;
         case 'J':
             if (i + 1 < arg.size() && arg[i + 1] == '0') {
                 opt.sjis_source = 0;
@@ -170,14 +191,10 @@ void ArgScan::group(const std::string& arg) {
             }
             break;
         case 'O': name_listing(rest); return;
-        case 'N': opt.options |= OPT_CHECK; break;
-        case 'P': opt.options |= OPT_PREPROCESS; break;
         case 'Q':
             opt.only_nonstatic = 1;
             name_listing(rest);
             return;
-        case 'R': opt.options |= OPT_FILL_DECLS; break;
-        case 'S': opt.options |= OPT_SPACE_COMMAS; break;
         case 'T': {
             // The digits right after it; the group goes on after them.
             std::size_t end = i + 1;
@@ -186,13 +203,7 @@ void ArgScan::group(const std::string& arg) {
             i = end - 1;
             break;
         }
-        case 'U': opt.options |= OPT_UTF8; break;
-        case 'V': opt.options |= OPT_KEEP_VOID; break;
         case 'W': promote(rest); return;
-        case 'X':
-            opt.options |= OPT_XC;
-            opt.const_word.clear();
-            break;
         case 'Y':
             if (rest.empty()) {
                 s.error_name_waiting = true;
@@ -224,6 +235,7 @@ void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) 
         }
         if (value.empty()) return wrong(MSG_BAD_OPTION_VALUE, arg);
     }
+    if (flag(opt->letter)) return;
     Options& o = s.options;
     switch (opt->letter) {
     case 0:
@@ -233,34 +245,20 @@ void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) 
     // The usage text asked for by name goes to standard output, which no
     // argument can have redirected yet.
     case 'H': usage(run.out_stream, USAGE_LINE_COUNT); return;
-    case 'A': o.options |= OPT_TO_KR; return;
-    case 'C': o.const_word.clear(); return;
     case 'D': o.defined_names.push_back(value); return;
-    case 'E': o.options |= OPT_LIST_PROTOS; return;
-    case 'I': o.options |= OPT_IN_PLACE; return;
     case 'J': o.sjis_source = 1; return;
     case '0': o.sjis_source = 0; return;
-    case 'N': o.options |= OPT_CHECK; return;
     case 'O': name_listing(value); return;
-    case 'P': o.options |= OPT_PREPROCESS; return;
     case 'Q':
         o.only_nonstatic = 1;
         name_listing(value);
         return;
-    case 'R': o.options |= OPT_FILL_DECLS; return;
-    case 'S': o.options |= OPT_SPACE_COMMAS; return;
     case 'T':
         if (value.find_first_not_of("0123456789") != std::string::npos)
             return wrong(MSG_BAD_OPTION_VALUE, arg);
         threads(value);
         return;
-    case 'U': o.options |= OPT_UTF8; return;
-    case 'V': o.options |= OPT_KEEP_VOID; return;
     case 'W': promote(value); return;
-    case 'X':
-        o.options |= OPT_XC;
-        o.const_word.clear();
-        return;
     case 'Y':
         s.error_name = value;
         s.error_named = true;

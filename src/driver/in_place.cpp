@@ -333,6 +333,7 @@ struct Batch {
     bool stop = false;             // the listing failed: the run ends
     bool ok = true;
     std::size_t counts[3] = {0, 0, 0};  // files by Outcome
+    int out_error = 0;             // why standard output could not be written
     std::FILE* listing = nullptr;  // the -o or -q file, once opened
     Progress progress;
     const to_ansi::DefinedLists* others = nullptr;  // -r: the definitions of the run
@@ -460,7 +461,8 @@ void emit_ready(Batch& b) {
                 std::fwrite(r.diff.data(), 1, r.diff.size(), b.run.start_out);
             else
                 std::fprintf(b.run.start_out, "%s\n", b.files[b.next_emit].shown.c_str());
-            std::fflush(b.run.start_out);
+            errno = 0;
+            if (std::fflush(b.run.start_out) != 0 && b.out_error == 0) b.out_error = errno;
             std::string().swap(r.diff);
         }
         b.bytes_done += b.sizes[b.next_emit];
@@ -755,13 +757,20 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
 
     b.progress.erase();
     if (b.listing != nullptr) std::fclose(b.listing);
-    std::fflush(run.start_out);
+    errno = 0;
+    const bool out_failed = std::fflush(run.start_out) != 0 || std::ferror(run.start_out);
+    const int out_error = b.out_error != 0 ? b.out_error : errno != 0 ? errno : EIO;
     if (const int sig = run_ending.load(); sig != 0) {
         // Quietly: one line, where a reader still listens.
         if (sig != SIGPIPE) report(run, MSG_INTERRUPTED);
         return INTERRUPTED_STATUS + sig;
     }
     if (b.stop) end_run(1);
+    // Names or changes that did not reach standard output are no success.
+    if (out_failed) {
+        report(run, MSG_OPEN_FAILED, std::string(), driver::reason_of(out_error));
+        return check ? STATUS_USAGE : 1;
+    }
     if (terminal && !check) {
         const std::string line = format_counts(o, b.counts[static_cast<int>(Outcome::changed)],
                                                b.counts[static_cast<int>(Outcome::unchanged)],
@@ -808,7 +817,11 @@ int check_input(Run& run) {
     conv.lines.in_stream = conv.lines.out_stream = nullptr;
     if (changed) {
         std::fprintf(run.start_out, "%s\n", run.settings.input_named ? name.c_str() : "-");
-        std::fflush(run.start_out);
+        errno = 0;
+        if (std::fflush(run.start_out) != 0 || std::ferror(run.start_out)) {
+            report(run, MSG_OPEN_FAILED, std::string(), driver::reason_of(errno != 0 ? errno : EIO));
+            return STATUS_USAGE;
+        }
     }
     if (!clean) return STATUS_USAGE;
     return changed ? 1 : 0;

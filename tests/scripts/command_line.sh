@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the end-to-end cases cannot set up: standard streams that are one
-# file, and files that must not appear.
+# file or a full disk, and files that must not appear.
 # Usage: command_line.sh <zade> <tests-dir>
 set -u
 export LC_ALL=C
@@ -35,5 +35,15 @@ cmp -s f.c f_orig.c || failed "zade f >> f changed the file"
 status=$?
 [ "$status" -eq 2 ] || failed "--quiet: status $status"
 [ -e uiet ] && failed "--quiet created a file"
+
+# Names and changes that cannot be written are no success.
+if [ -w /dev/full ]; then
+    for opt in -n --diff; do
+        "$zade" $opt f.c > /dev/full 2> err.txt
+        status=$?
+        [ "$status" -eq 2 ] || failed "$opt to a full disk: status $status, not 2"
+        grep -q "No space left on device" err.txt || failed "$opt to a full disk: no reason given"
+    done
+fi
 
 exit $fail

@@ -264,18 +264,20 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     // A definition: its list is rewritten, unless it is a macro that makes a
     // header from its arguments ("VA_DECL(const char *, str)"), a list of
     // names, or variadic (old style has no "...", and its body would need
-    // other va_ macros). Otherwise the list stays, blanks normalised.
+    // other va_ macros). Otherwise the list stays, blanks normalised (with
+    // -l, lines and bytes as they were, and its brace where it was).
     // The rest of the brace's line loses its comments when the list is
     // rewritten; one that holds a NUL byte is kept whole, the header too.
     rest.assign(q.rest());
     const bool definition =
         c == '{' && !is_macro_name_before(out_line) && rest.find('\0') == std::string::npos;
     const bool names = definition && is_names_only();
+    const bool rewritten = definition && !names && !is_variadic(list);
     const bool void_list = names && st.names.param_count > 0 && st.names.param_names[0] == "void" &&
                            !keeps_void(opt);
-    if (layout && !(definition && !names && !is_variadic(list)) && !void_list) return keep();
+    if (layout && !rewritten && !void_list) return keep();
     converted();
-    if (definition && !names && !is_variadic(list)) {
+    if (rewritten) {
         strip_comments(rest);
         std::string& name_list = build_kr_header(st, opt, in.reporter, list);
         space_if_asked(opt, name_list);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,14 +41,26 @@ std::string with_cr_lf(std::string_view text) {
     return out;
 }
 
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Where an old-style header opens: a name and "(" followed by names only,
-// up to ")" or the end of the line (the list goes on below).
-bool opens_old_style_header(const std::string& line) {
-    static const std::regex header(
-        R"(^[^;#(]*\b[A-Za-z_]\w*\s*\(\s*([A-Za-z_]\w*\s*(,\s*[A-Za-z_]\w*\s*)*,?\s*)?(\)|$)[^;]*$)");
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return std::regex_search(text, header);
+// up to ")" or the end of the line (the list goes on below), and no ";".
+bool opens_old_style_header(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.find_first_of(";#") != std::string_view::npos) return false;
+    const std::size_t paren = line.find('(');
+    if (paren == std::string_view::npos) return false;
+    std::size_t k = paren;
+    while (k > 0 && (line[k - 1] == ' ' || line[k - 1] == '\t')) --k;
+    if (k == 0 || !is_name_char(line[k - 1])) return false;
+    for (std::size_t i = paren + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ')') return true;
+        if (!(is_name_char(c) || c == ',' || c == ' ' || c == '\t')) return false;
+    }
+    return true;
 }
 
 // Walks the input and the output of zade -l side by side: lines must be

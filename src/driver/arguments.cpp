@@ -42,6 +42,7 @@ constexpr LongOption LONG_OPTIONS[] = {
     {"fill-declarations", 'R', Value::none},
     {"space-commas", 'S', Value::none},
     {"jobs", 'T', Value::required},
+    {"layout", 'L', Value::attached},
     {"utf8", 'U', Value::none},
     {"keep-void", 'V', Value::none},
     {"promote", 'W', Value::attached},
@@ -85,6 +86,7 @@ struct ArgScan {
     void name_listing(const std::string& rest);
     void promote(std::string_view rest);
     void threads(std::string_view digits);
+    void layout(std::string_view digits);
     void group(const std::string& arg);
     void long_option(const std::vector<std::string>& args, std::size_t& i);
 };
@@ -168,6 +170,25 @@ void ArgScan::threads(std::string_view digits) {
     s.threads = n;
 }
 
+void ArgScan::layout(std::string_view digits) {
+    // None, or 0, asks for the usual width.
+    int n = 0;
+    for (char c : digits) {
+        n = n * 10 + (c - '0');
+        if (n > MAX_LAYOUT_COLUMNS) n = MAX_LAYOUT_COLUMNS;
+    }
+    o().options |= OPT_LAYOUT;
+    o().layout_columns = n == 0 ? DEFAULT_LAYOUT_COLUMNS : n;
+}
+
+// The digits of a letter that takes a number, from arg[i + 1]: their
+// length. The group goes on after them.
+std::size_t digits_after(const std::string& arg, std::size_t i) {
+    std::size_t end = i + 1;
+    while (end < arg.size() && arg[end] >= '0' && arg[end] <= '9') ++end;
+    return end - i - 1;
+}
+
 void ArgScan::group(const std::string& arg) {
     Options& opt = o();
     for (std::size_t i = 1; i < arg.size(); ++i) {
@@ -195,12 +216,14 @@ void ArgScan::group(const std::string& arg) {
             opt.only_nonstatic = 1;
             name_listing(rest);
             return;
+        case 'L':
         case 'T': {
             // The digits right after it; the group goes on after them.
-            std::size_t end = i + 1;
-            while (end < arg.size() && arg[end] >= '0' && arg[end] <= '9') ++end;
-            threads(std::string_view(arg).substr(i + 1, end - i - 1));
-            i = end - 1;
+            const std::size_t count = digits_after(arg, i);
+            const std::string_view digits = std::string_view(arg).substr(i + 1, count);
+            if (letter == 'L') layout(digits);
+            else threads(digits);
+            i += count;
             break;
         }
         case 'W': promote(rest); return;
@@ -257,6 +280,12 @@ void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) 
         if (value.find_first_not_of("0123456789") != std::string::npos)
             return wrong(MSG_BAD_OPTION_VALUE, arg);
         threads(value);
+        return;
+    case 'L':
+        // "--layout" alone is -l; "--layout=" wants a number.
+        if ((attached && value.empty()) || value.find_first_not_of("0123456789") != std::string::npos)
+            return wrong(MSG_BAD_OPTION_VALUE, arg);
+        layout(value);
         return;
     case 'W': promote(value); return;
     case 'Y':

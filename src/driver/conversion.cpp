@@ -10,13 +10,17 @@
 
 namespace zade::driver {
 
-Conversion::Conversion(const Options& opt) : options(opt) { reset(); }
+Conversion::Conversion(const Options& opt) : options(opt) {
+    reset();
+    lines.keep_ends = options.on(OPT_LAYOUT);
+}
 
 void Conversion::reset() {
     reset_line_source(lines);
     lifted.pending_comments.clear();
     lifted.pending_comments.reserve(COMMENT_BUF_SIZE);
     lifted.pending_length = 0;
+    input.kept_end = Mark{};
     scan::reset(scanner);
     to_ansi::reset(ansi);
     to_kr::reset(kr);
@@ -55,6 +59,7 @@ void Conversion::fatal(int code, std::string_view text) {
 }
 
 Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) {
+    if (options.on(OPT_LAYOUT) && before_mark(paren, input.kept_end)) return paren.plus(1);
     if (!options.on(OPT_TO_KR) && sc.state.brace_depth == 0) {
         if (to_ansi::convert_to_ansi(ansi, options, input, lines.type_line.text, dst, paren) == 1)
             return Pos{};
@@ -65,6 +70,7 @@ Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc)
 
 bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
                            const scan::ScanState& st) {
+    if (options.on(OPT_LAYOUT) && before_mark(at, input.kept_end)) return false;
     return to_kr::replace_void_word(options, st.in_define, at, dst, at_line_start ? 1 : 0) == 1;
 }
 
@@ -233,8 +239,10 @@ void Conversion::convert_input() {
         if (scanner.state.in_define == 1 && !ends_with_backslash(in_line.text))
             scanner.state.in_define = 0;
 
-        // What goes out for the line ends as the line does.
-        const char eol = in_line.eol;
+        // What goes out for the line ends as the line does; the last line
+        // without an end gets one when the rest of a header goes after it.
+        const std::string_view eol =
+            in_line.unended && lines.pending_count > 0 ? std::string_view("\n") : line_end(in_line);
         write_line(lines, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {

@@ -89,8 +89,10 @@ public:
     Line& next_line() override { return driver::next_line(lines, *this); }
     void begin_lookahead() override { driver::begin_lookahead(lines); }
     void consume_lookahead() override { driver::consume_lookahead(lines); }
+    int lookahead_count() const override { return lines.lookahead; }
+    void consume_first(int count) override { driver::consume_first(lines, count); }
     void push_back_rest(std::string_view text, const Line& from) override {
-        driver::push_back_rest(lines, *this, text, from.eol);
+        driver::push_back_rest(lines, *this, text, from);
     }
 };
 

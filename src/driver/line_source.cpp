@@ -60,10 +60,13 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
     std::string& text = buffer.text;
     text.clear();
     buffer.eol = '\n';
+    buffer.cr_lf = false;
+    buffer.unended = false;
     // A line of any length is read whole, up to a LF, a CR LF (read as a
-    // LF, as it always was) or a CR that no LF follows: that one ends the
-    // line as its own end, so that old Mac sources keep their lines. The
-    // bytes are taken from the block a run at a time.
+    // LF, as it always was, unless -l keeps it) or a CR that no LF
+    // follows: that one ends the line as its own end, so that old Mac
+    // sources keep their lines. The bytes are taken from the block a run
+    // at a time.
     bool any = false;
     while (fill_block(ls, reporter)) {
         any = true;
@@ -71,13 +74,21 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer) {
         if (!reader.plain) end = std::min(end, next_in_block(reader, reader.next_cr, '\r'));
         text.append(reader.buf.data() + reader.pos, end - reader.pos);
         reader.pos = end;
-        if (end == reader.len) continue;
+        if (end == reader.len) {
+            buffer.unended = ls.keep_ends;
+            continue;
+        }
+        buffer.unended = false;
         const char stop = reader.buf[end];
         ++reader.pos;
         // The LF after a CR may begin the next block.
         if (stop == '\r') {
-            if (fill_block(ls, reporter) && reader.buf[reader.pos] == '\n') ++reader.pos;
-            else buffer.eol = '\r';
+            if (fill_block(ls, reporter) && reader.buf[reader.pos] == '\n') {
+                ++reader.pos;
+                buffer.cr_lf = ls.keep_ends;
+            } else {
+                buffer.eol = '\r';
+            }
         }
         break;
     }
@@ -105,7 +116,17 @@ void consume_lookahead(LineSource& ls) {
     ls.lookahead = 0;
 }
 
-void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, char eol) {
+void consume_first(LineSource& ls, int count) {
+    ls.queue_head = physical(ls, count);
+    ls.pending_count -= count;
+    ls.lookahead -= count;
+}
+
+void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, const Line& from) {
+    // `from` may be the slot about to be reused.
+    const char eol = from.eol;
+    const bool cr_lf = from.cr_lf;
+    const bool unended = from.unended;
     if (ls.pending_count == MAX_PENDING) reporter.fatal(MSG_UNDECIDABLE);
     // The text may lie in a slot that is about to be reused.
     ls.rest.assign(text);
@@ -116,6 +137,8 @@ void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, c
     first.text.assign(ls.rest);
     first.seq = ls.next_seq++;
     first.eol = eol;
+    first.cr_lf = cr_lf;
+    first.unended = unended;
 }
 
 bool take_line(LineSource& ls, Reporter& reporter) {
@@ -124,6 +147,8 @@ bool take_line(LineSource& ls, Reporter& reporter) {
         ls.in_line.text.assign(first.text);
         ls.in_line.seq = first.seq;
         ls.in_line.eol = first.eol;
+        ls.in_line.cr_lf = first.cr_lf;
+        ls.in_line.unended = first.unended;
         ls.queue_head = physical(ls, 1);
         --ls.pending_count;
         return true;
@@ -165,20 +190,27 @@ void write_out(LineSource& ls, std::string_view text) {
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 
-void write_line(LineSource& ls, std::string_view text, char eol) {
+void write_line(LineSource& ls, std::string_view text, std::string_view eol) {
     ls.out_buffer.append(text);
-    ls.out_buffer.push_back(eol);
+    ls.out_buffer.append(eol);
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 
-void write_lines(LineSource& ls, std::string_view text, char eol) {
-    if (eol == '\n') {
+void write_lines(LineSource& ls, std::string_view text, std::string_view eol) {
+    if (eol == "\n") {
         write_out(ls, text);
         return;
     }
-    const std::size_t from = ls.out_buffer.size();
-    ls.out_buffer.append(text);
-    std::replace(ls.out_buffer.begin() + static_cast<std::ptrdiff_t>(from), ls.out_buffer.end(), '\n', eol);
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t nl = text.find('\n', from);
+        if (nl == std::string_view::npos) {
+            ls.out_buffer.append(text.substr(from));
+            break;
+        }
+        ls.out_buffer.append(text.substr(from, nl - from));
+        ls.out_buffer.append(eol);
+        from = nl + 1;
+    }
     if (ls.out_buffer.size() >= OUT_BLOCK) flush_out(ls);
 }
 
@@ -190,6 +222,8 @@ void reset_line_source(LineSource& ls) {
     in_line.text.reserve(LINE_SIZE);
     in_line.seq = 0;
     in_line.eol = '\n';
+    in_line.cr_lf = false;
+    in_line.unended = false;
     out_line.clear();
     out_line.reserve(LINE_SIZE);
     ls.type_line.text.clear();
@@ -200,6 +234,8 @@ void reset_line_source(LineSource& ls) {
         l.text.reserve(LINE_SIZE);
         l.seq = 0;
         l.eol = '\n';
+        l.cr_lf = false;
+        l.unended = false;
     }
     ls.queue_head = 0;
     ls.pending_count = 0;

@@ -40,6 +40,7 @@ struct LineSource {
     std::FILE* in_stream = nullptr;
     std::FILE* out_stream = nullptr;
     std::string* out_text = nullptr;  // when set, the output collects here instead
+    bool keep_ends = false;  // a CR LF, and no end at the end, are written back (-l)
     std::string input_name;  // shown in every message and the banner
 
     Line in_line;             // the line being converted
@@ -72,7 +73,9 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer);
 Line& next_line(LineSource& ls, Reporter& reporter);
 void begin_lookahead(LineSource& ls);
 void consume_lookahead(LineSource& ls);
-void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, char eol);
+void consume_first(LineSource& ls, int count);
+// The pushed line ends as `from` does.
+void push_back_rest(LineSource& ls, Reporter& reporter, std::string_view text, const Line& from);
 
 // Takes the first waiting line, or reads one, into in_line; false at the
 // end of the input.
@@ -93,9 +96,9 @@ void take_plain_lines(LineSource& ls, std::size_t length, int count);
 // flush_out empties; anything else that writes to out_stream, or reports
 // a message, flushes it first.
 void write_out(LineSource& ls, std::string_view text);
-void write_line(LineSource& ls, std::string_view text, char eol);  // text and a line end
+void write_line(LineSource& ls, std::string_view text, std::string_view eol);  // text and a line end
 // Writes text whose lines end with "\n", each of those ends as eol.
-void write_lines(LineSource& ls, std::string_view text, char eol);
+void write_lines(LineSource& ls, std::string_view text, std::string_view eol);
 void flush_out(LineSource& ls);
 
 // Every buffer to its start value; the streams and the name stay.

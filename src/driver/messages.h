@@ -144,6 +144,9 @@ inline constexpr SjisText USAGE_LINES[] = {
     // put the definition's parameter list into function declarations without one
     {"    -r        : \x88\xF8\x90\x94\x82\xCC\x82\xC8\x82\xA2\x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x82\xC9\x92\xE8\x8B`\x82\xCC\x88\xF8\x90\x94\x83\x8A\x83X\x83g\x82\xF0\x93\xFC\x82\xEA\x82\xE9\n",
      u8"    -r        : \u5F15\u6570\u306E\u306A\u3044\u95A2\u6570\u5BA3\u8A00\u306B\u5B9A\u7FA9\u306E\u5F15\u6570\u30EA\u30B9\u30C8\u3092\u5165\u308C\u308B\n"},
+    // rewrite only the converted definitions, fit them in N columns (default 79)
+    {"    -l[N]     : \x95\xCF\x8A\xB7\x82\xB5\x82\xBD\x92\xE8\x8B`\x82\xBE\x82\xAF\x82\xF0\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x81\x41N\x8C\x85(\x8A\xF9\x92\xE8\x37\x39)\x82\xC9\x8E\xFB\x82\xDF\x82\xE9\n",
+     u8"    -l[N]     : \u5909\u63DB\u3057\u305F\u5B9A\u7FA9\u3060\u3051\u3092\u66F8\u304D\u63DB\u3048\u3001N\u6841(\u65E2\u5B9A79)\u306B\u53CE\u3081\u308B\n"},
     // the FILE of -o -q -y may be attached or the next argument; the values
     // of -d -j -t -w are attached
     {"  -o -q -y \x82\xCC FILE \x82\xCD\x91\xB1\x82\xAF\x82\xC4\x82\xE0\x8E\x9F\x82\xCC\x88\xF8\x90\x94\x82\xC5\x82\xE0\x82\xE6\x82\xA2\x81\x42-d -j -t -w \x82\xCC\x92l\x82\xCD\x91\xB1\x82\xAF\x82\xC4\x8F\x91\x82\xAD\n",
@@ -168,6 +171,7 @@ inline constexpr SjisText USAGE_LINES[] = {
     {"    --fill-declarations      : -r\n", u8"    --fill-declarations      : -r\n"},
     {"    --space-commas           : -s\n", u8"    --space-commas           : -s\n"},
     {"    --jobs=N                 : -tN\n", u8"    --jobs=N                 : -tN\n"},
+    {"    --layout[=N]             : -lN\n", u8"    --layout[=N]             : -lN\n"},
     {"    --utf8                   : -u\n", u8"    --utf8                   : -u\n"},
     {"    --keep-void              : -v\n", u8"    --keep-void              : -v\n"},
     {"    --promote[=NAMES]        : -w\n", u8"    --promote[=NAMES]        : -w\n"},
@@ -184,7 +188,7 @@ inline constexpr SjisText USAGE_LINES[] = {
      u8"    --                       : \u3053\u3053\u304B\u3089\u306F\u3059\u3079\u3066\u30D5\u30A1\u30A4\u30EB\u540D\n"},
 };
 // The lines of the option letters, which share one layout.
-inline constexpr int LETTER_LINE_END = 22;
+inline constexpr int LETTER_LINE_END = 23;
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
 
 // --version writes the usage text's banner: its first two lines.

@@ -26,12 +26,24 @@ inline constexpr std::size_t DECL_SIZE = 1024;   // usual size of one table entr
 // ordinary byte.
 // `seq` orders lines in reading order (later lines have larger numbers).
 // `eol` is the line end it is written with: '\n' (also for a CR LF and for
-// a last line without one), or '\r' for a CR that no LF followed.
+// a last line without one), or '\r' for a CR that no LF followed. With -l,
+// which keeps the lines it does not convert as they were, `cr_lf` marks a
+// line that ended with CR LF and `unended` the last line without a line
+// end: they are written so.
 struct Line {
     std::string text;
     std::uint64_t seq = 0;
     char eol = '\n';
+    bool cr_lf = false;
+    bool unended = false;
 };
+
+// The bytes written after the text of `line`.
+inline std::string_view line_end(const Line& line) {
+    if (line.cr_lf) return "\r\n";
+    if (line.unended) return "";
+    return line.eol == '\r' ? "\r" : "\n";
+}
 
 // A position in a line: the C original's char pointer, as a line and an
 // index, so that a line may grow without leaving a dangling position.
@@ -57,6 +69,17 @@ struct Pos {
     Pos plus(std::size_t k) const { return Pos{line, at + k}; }
 };
 
+// A place in the text that outlives the buffer holding its line: the
+// line's number and an index in it.
+struct Mark {
+    std::uint64_t seq = 0;
+    std::size_t at = 0;
+};
+inline Mark mark_of(const Pos& p) { return Mark{p.line->seq, p.at}; }
+inline bool before_mark(const Pos& p, const Mark& m) {
+    return p.line->seq < m.seq || (p.line->seq == m.seq && p.at < m.at);
+}
+
 // True when a lies after b in reading order.
 inline bool pos_after(const Pos& a, const Pos& b) {
     if (a.line->seq != b.line->seq) return a.line->seq > b.line->seq;
@@ -77,6 +100,10 @@ public:
     // The lines the construct has read leave the queue (the last of them
     // may still be scanned: the ring keeps it until 127 more are read).
     virtual void consume_lookahead() = 0;
+    // How many waiting lines the construct has read; the first `count` of
+    // them leave the queue (the construct goes on reading after them).
+    virtual int lookahead_count() const = 0;
+    virtual void consume_first(int count) = 0;
     // Puts `text` (the rest of line `from` from its brace) first in the
     // queue, in place of the lines the construct has read; it keeps the
     // line end of `from`. Message 1 when full.

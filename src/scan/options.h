@@ -21,6 +21,12 @@ inline constexpr int OPT_IN_PLACE = 0x800;    // -i: convert files and trees in 
 inline constexpr int OPT_CHECK = 0x1000;      // -n: name what would change, write nothing
 inline constexpr int OPT_FILL_DECLS = 0x2000;  // -r: lists into declarations without one
 inline constexpr int OPT_DIFF = 0x4000;       // --diff: a unified diff of what -i would change
+inline constexpr int OPT_LAYOUT = 0x8000;     // -l: only converted definitions change
+
+// The width -l fits its lines in when no number is given (or 0), and the
+// widest it takes.
+inline constexpr int DEFAULT_LAYOUT_COLUMNS = 79;
+inline constexpr int MAX_LAYOUT_COLUMNS = 10000;
 
 struct Options {
     int options = 0;                  // set by the option letters
@@ -33,6 +39,9 @@ struct Options {
     int only_nonstatic = 0;           // -q: leave static prototypes out
     std::vector<std::string> promoted_names;  // -wNAME,...: typedefs promoted to int
     std::vector<std::string> defined_names;   // the values of -d, in order
+    // -lN: the column the lines written for a converted definition stay
+    // within; tabs count to the next multiple of 8.
+    int layout_columns = DEFAULT_LAYOUT_COLUMNS;
 
     // True when any of the bits is set.
     bool on(int bits) const { return (options & bits) != 0; }

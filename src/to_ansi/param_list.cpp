@@ -20,7 +20,7 @@ bool is_visible(char c) {
 
 bool first_on_line(const Pos& p) { return skip_blanks(p.line->text) == p.at; }
 
-Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
+Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume) {
     dst.clear();
     int depth = 1;
     std::size_t open_comma = npos;  // index in dst of a comma nothing visible followed yet
@@ -117,8 +117,16 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src) {
         s.at = end;
     }
     dst.pop_back();
-    lines.consume_lookahead();
+    if (consume) lines.consume_lookahead();
     return s;
+}
+
+Pos keep_list(HeaderInput& in, Pos paren, Pos end, std::size_t noted) {
+    in.lifted.pending_comments.resize(noted);
+    in.lifted.pending_length = noted;
+    in.lines.begin_lookahead();
+    in.kept_end = mark_of(end);
+    return paren.plus(1);
 }
 
 Pos lift_comments(HeaderInput& in, Pos text) {

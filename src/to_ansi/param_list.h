@@ -24,7 +24,15 @@ struct HeaderInput {
     LineFeed& lines;
     LiftedComments& lifted;
     Reporter& reporter;
+    // With -l, the end of the last list left as it stands: the scan reads
+    // its text again, and no "(" or void before this reaches a converter.
+    Mark kept_end{};
 };
+
+// With -l, a list that is not converted stays as it stands, lines and
+// bytes: the comments lifted after it (beyond `noted`) are withdrawn, the
+// lines read stay queued, and the scan goes on after the "(" at paren.
+Pos keep_list(HeaderInput& in, Pos paren, Pos end, std::size_t noted);
 
 // The first character of a line.
 inline Pos start_of(Line& line) { return Pos{&line, 0}; }
@@ -38,10 +46,10 @@ inline Pos skip_line_blanks(Pos p) {
 // Captures the list from src (just after its "(") to the matching ")",
 // joining lines and rewriting line comments as block comments. dst gets the
 // list without that ")"; returns the position after it. The lines read
-// leave the queue. A list that would run into a directive line, or that
+// leave the queue, unless `consume` is false. A list that would run into a directive line, or that
 // holds a NUL byte, is no list: then none is returned and the lines read
 // stay queued.
-Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src);
+Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume = true);
 
 // Lifts a comment at text (after blanks) into the pending comments, with the
 // blank and comment lines that follow it; returns the position reached.

@@ -97,6 +97,20 @@ void record_header(AnsiState& st, Reporter& reporter, std::string_view type_line
     st.proto_tail = node;
 }
 
+// With -l, a prototyped definition: recorded for the listing as it would
+// be without -l, and left as it stands.
+int keep_header(AnsiState& st, const Options& opt, HeaderInput& in, std::string_view type_line,
+                const std::string& out, Pos paren, Pos end, std::size_t noted) {
+    if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
+        std::string& header = st.built;
+        header = out;
+        header += st.list;
+        record_header(st, in.reporter, type_line, header);
+    }
+    keep_list(in, paren, end, noted);
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -236,7 +250,10 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
     // A function name ends right before the "(" (blanks aside), so a cast
     // or a parenthesised expression is never taken for a header.
     bool may_be_header = is_ident_char(char_before_paren(out)) && !follows_keyword(out);
-    Pos end = copy_param_list(in.lines, list, skip_line_blanks(paren.plus(1)));
+    // With -l the lines of a list leave the queue only with a header that
+    // is converted (all of them go then, up to its "{").
+    const bool layout = opt.on(OPT_LAYOUT);
+    Pos end = copy_param_list(in.lines, list, skip_line_blanks(paren.plus(1)), !layout);
     if (end.none()) return 0;
     if (may_be_header && has_argument_entry(list) == 1) may_be_header = false;
     list += ')';
@@ -258,6 +275,10 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
     }
 
     space_if_asked(opt, list);
+    if (brace.none() && layout) {
+        keep_list(in, paren, end, noted);
+        return 0;
+    }
     if (brace.none()) {
         in.lifted.pending_comments.resize(noted);
         in.lifted.pending_length = noted;
@@ -298,6 +319,11 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
         // is already right for either kind of compiler.
         const bool macro_list = param_count == 1 && !param_names[0].empty() && param_names[0][0] >= 'A' &&
                                 param_names[0][0] <= 'Z' && declares(param_names[0]) < 0;
+        // "(void)", and a macro list, with nothing declared after them are
+        // prototyped already: -l leaves them as they stand.
+        if (layout && st.kr_decl_count == 0 && param_count == 1 &&
+            (macro_list || param_names[0] == "void"))
+            return keep_header(st, opt, in, type_line, out, paren, end, noted);
         std::string& built = st.built;
         built.clear();
         if (macro_list) {
@@ -325,6 +351,7 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
         }
         out += built;
     } else {
+        if (layout) return keep_header(st, opt, in, type_line, out, paren, end, noted);
         out += list;
     }
 

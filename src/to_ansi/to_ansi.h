@@ -46,7 +46,8 @@ struct AnsiState {
 // Called at a "(" at brace depth 0 (out ends with it); type_line is the
 // previous output line when it held a type alone. 1: the header was
 // rewritten, the rest from its "{" is queued; 0: no header, the source line
-// now holds after the "(" the text that followed the list.
+// now holds after the "(" the text that followed the list (with -l: it is
+// left as it was, and so is a prototyped definition, which is recorded).
 int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
                     std::string_view type_line, std::string& out, Pos paren);
 

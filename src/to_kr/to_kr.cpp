@@ -135,11 +135,14 @@ Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan
     if (!opt.on(OPT_TO_KR | OPT_XC)) return paren.plus(1);
     in.lines.begin_lookahead();
     std::string& list = st.list;
-    Pos end = copy_param_list(in.lines, list, paren.plus(1));
+    // With -l the lines of the list leave the queue only when it is converted.
+    const bool layout = opt.on(OPT_LAYOUT);
+    Pos end = copy_param_list(in.lines, list, paren.plus(1), !layout);
     if (end.none()) return paren.plus(1);
     if (has_argument_entry(list) == 1) {
         // A macro's arguments, copied whole so that no inner list is taken
         // for a prototype's: "void VDECL((*fn), (const char *, ...));".
+        if (layout) return keep_list(in, paren, end, in.lifted.pending_length);
         out_line += list;
         out_line += ')';
         return end;
@@ -149,9 +152,11 @@ Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan
     // prototype of type names: taking the names away would change the call.
     list += ')';
     if (to_ansi::split_names(st.names, in.reporter, list) == 1 && !names_a_type(st.names)) {
+        if (layout) return keep_list(in, paren, end, in.lifted.pending_length);
         out_line += list;
         return end;
     }
+    if (layout) in.lines.consume_lookahead();
     list.pop_back();
     if (!opt.on(OPT_XC)) return closing_paren(end);
     list += ',';
@@ -166,8 +171,12 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     if (s.c() == '*') return s;
     in.lines.begin_lookahead();
     std::string& list = st.list;
-    Pos end = copy_param_list(in.lines, list, s);
+    // With -l the lines of the list leave the queue only when it is
+    // converted: keep() leaves it as it stands, converted() takes them.
+    const bool layout = opt.on(OPT_LAYOUT);
+    Pos end = copy_param_list(in.lines, list, s, !layout);
     if (end.none()) return paren.plus(1);
+    const int list_lines = layout ? in.lines.lookahead_count() : 0;
     list += ',';
     normalise_blanks(list);
     space_if_asked(opt, list);
@@ -180,6 +189,10 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     auto withdraw_comments = [&]() {
         lifted.pending_comments.resize(noted);
         lifted.pending_length = noted;
+    };
+    auto keep = [&]() { return keep_list(in, paren, end, noted); };
+    auto converted = [&]() {
+        if (layout) in.lines.consume_first(list_lines);
     };
     // Read only where a rule needs it: a list of 64 names ends the run.
     int names_only = -1;
@@ -197,6 +210,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
             withdraw_comments();
             Pos brace = skip_to_code(in, group);
             if (brace.c() == '{') {
+                if (layout) return keep();
                 list.back() = ')';
                 out_line += list;
                 out_line.append(end.line->text, end.at, group.at - end.at);
@@ -212,6 +226,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         Pos term = attribute_tail_end(q);
         if (!term.none()) {
             withdraw_comments();
+            converted();
             if (opt.on(OPT_XC)) append_types(st, opt, out_line, list);
             else out_line += ')';
             out_line.append(end.line->text, end.at, term.at - end.at);
@@ -222,12 +237,14 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         st.names.param_count > 0) {
         // "int NDECL(set_trap);": a macro that makes the prototype from a
         // name; taking the name away would leave the macro without it.
+        if (layout) return keep();
         withdraw_comments();
         list.back() = ')';
         out_line += list;
         return end;
     }
     if (c == ';' || c == ',' || c == ')') {
+        converted();
         if (opt.on(OPT_XC)) {
             append_types(st, opt, out_line, list);
             if (q.line == end.line && lifted.pending_length > noted) {
@@ -247,20 +264,25 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     // A definition: its list is rewritten, unless it is a macro that makes a
     // header from its arguments ("VA_DECL(const char *, str)"), a list of
     // names, or variadic (old style has no "...", and its body would need
-    // other va_ macros). Otherwise the list stays, blanks normalised.
+    // other va_ macros). Otherwise the list stays, blanks normalised (with
+    // -l, lines and bytes as they were, and its brace where it was).
     // The rest of the brace's line loses its comments when the list is
     // rewritten; one that holds a NUL byte is kept whole, the header too.
     rest.assign(q.rest());
     const bool definition =
         c == '{' && !is_macro_name_before(out_line) && rest.find('\0') == std::string::npos;
     const bool names = definition && is_names_only();
-    if (definition && !names && !is_variadic(list)) {
+    const bool rewritten = definition && !names && !is_variadic(list);
+    const bool void_list = names && st.names.param_count > 0 && st.names.param_names[0] == "void" &&
+                           !keeps_void(opt);
+    if (layout && !rewritten && !void_list) return keep();
+    converted();
+    if (rewritten) {
         strip_comments(rest);
         std::string& name_list = build_kr_header(st, opt, in.reporter, list);
         space_if_asked(opt, name_list);
         out_line += name_list;
-    } else if (names && st.names.param_count > 0 && st.names.param_names[0] == "void" &&
-               !keeps_void(opt)) {
+    } else if (void_list) {
         out_line += ')';
     } else {
         list.back() = ')';

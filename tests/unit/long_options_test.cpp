@@ -51,4 +51,40 @@ TEST(LongOptions, UsageOnStandardOutputEndsWithSuccess) {
     std::fclose(err);
 }
 
+// -l takes the digits right after it and the group goes on; --layout takes
+// its number only after "=". No number, or 0, is the usual width.
+TEST(LongOptions, LayoutColumns) {
+    struct Case {
+        std::vector<std::string> args;
+        int columns;
+        int also_set;  // other option bits the arguments set
+        int threads;
+    };
+    const Case cases[] = {
+        {{"-l"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"-l0"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"-l100"}, 100, 0, 0},
+        {{"-l100e"}, 100, zade::OPT_LIST_PROTOS, 0},
+        {{"-el72"}, 72, zade::OPT_LIST_PROTOS, 0},
+        {{"-l7t3"}, 7, 0, 3},
+        {{"-L64"}, 64, 0, 0},
+        {{"-l99999999999"}, zade::MAX_LAYOUT_COLUMNS, 0, 0},
+        {{"--layout"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"--layout=60"}, 60, 0, 0},
+        {{"--layout=0"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"-l50", "--layout"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+    };
+    for (const Case& c : cases) {
+        zade::driver::Run run;
+        zade::driver::examine_arguments(run, c.args);
+        const zade::Options& o = run.settings.options;
+        EXPECT_TRUE(o.on(zade::OPT_LAYOUT)) << c.args[0];
+        EXPECT_EQ(o.layout_columns, c.columns) << c.args[0];
+        EXPECT_EQ(o.options & ~zade::OPT_LAYOUT, c.also_set) << c.args[0];
+        EXPECT_EQ(run.settings.threads, c.threads) << c.args[0];
+        // "--layout" (and "-l50") names no file: the number is no plain argument.
+        EXPECT_TRUE(run.settings.plain_args.empty()) << c.args[0];
+    }
+}
+
 }  // namespace

@@ -148,9 +148,9 @@ inline constexpr SjisText USAGE_LINES[] = {
     {"    -l[N]     : \x95\xCF\x8A\xB7\x82\xB5\x82\xBD\x92\xE8\x8B`\x82\xBE\x82\xAF\x82\xF0\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x81\x41N\x8C\x85(\x8A\xF9\x92\xE8\x37\x39)\x82\xC9\x8E\xFB\x82\xDF\x82\xE9\n",
      u8"    -l[N]     : \u5909\u63DB\u3057\u305F\u5B9A\u7FA9\u3060\u3051\u3092\u66F8\u304D\u63DB\u3048\u3001N\u6841(\u65E2\u5B9A79)\u306B\u53CE\u3081\u308B\n"},
     // the FILE of -o -q -y may be attached or the next argument; the values
-    // of -d -j -t -w are attached
-    {"  -o -q -y \x82\xCC FILE \x82\xCD\x91\xB1\x82\xAF\x82\xC4\x82\xE0\x8E\x9F\x82\xCC\x88\xF8\x90\x94\x82\xC5\x82\xE0\x82\xE6\x82\xA2\x81\x42-d -j -t -w \x82\xCC\x92l\x82\xCD\x91\xB1\x82\xAF\x82\xC4\x8F\x91\x82\xAD\n",
-     u8"  -o -q -y \u306E FILE \u306F\u7D9A\u3051\u3066\u3082\u6B21\u306E\u5F15\u6570\u3067\u3082\u3088\u3044\u3002-d -j -t -w \u306E\u5024\u306F\u7D9A\u3051\u3066\u66F8\u304F\n"},
+    // of -d -j -l -t -w are attached
+    {"  -o -q -y \x82\xCC FILE \x82\xCD\x91\xB1\x82\xAF\x82\xC4\x82\xE0\x8E\x9F\x82\xCC\x88\xF8\x90\x94\x82\xC5\x82\xE0\x82\xE6\x82\xA2\x81\x42-d -j -l -t -w \x82\xCC\x92l\x82\xCD\x91\xB1\x82\xAF\x82\xC4\x8F\x91\x82\xAD\n",
+     u8"  -o -q -y \u306E FILE \u306F\u7D9A\u3051\u3066\u3082\u6B21\u306E\u5F15\u6570\u3067\u3082\u3088\u3044\u3002-d -j -l -t -w \u306E\u5024\u306F\u7D9A\u3051\u3066\u66F8\u304F\n"},
     // -i -n --diff take any number of FILE and DIR
     {"  -i -n --diff \x82\xCD FILE \x82\xC6 DIR \x82\xF0\x82\xA2\x82\xAD\x82\xC2\x82\xC5\x82\xE0\x8E\xE6\x82\xE9\n",
      u8"  -i -n --diff \u306F FILE \u3068 DIR \u3092\u3044\u304F\u3064\u3067\u3082\u53D6\u308B\n"},

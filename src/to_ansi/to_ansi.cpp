@@ -1,11 +1,13 @@
 #include "to_ansi/to_ansi.h"
 
+#include <cstdint>
 #include <new>
 
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 #include "to_ansi/param_list.h"
 #include "to_ansi/promote.h"
+#include "to_ansi/wrap_header.h"
 
 namespace zade::to_ansi {
 
@@ -184,6 +186,7 @@ int split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
 
 Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
     st.kr_decl_count = 0;
+    st.grouped_decls = false;
     Pos p = skip_to_code(in, text);
     if (!(is_letter(p.c()) || p.c() == '{')) return Pos{};
     std::string decl, base, more;
@@ -207,8 +210,11 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
         // taking it for a parameter would swallow code up to a later brace.
         if (r.none()) return Pos{};
         trim_right(decl);
+        st.decl_from[static_cast<std::size_t>(st.kr_decl_count)] = p;
+        st.decl_after[static_cast<std::size_t>(st.kr_decl_count)] = r;
         store(in.reporter, st.kr_decls, st.kr_decl_count, decl);
         if (r.before() == ',') {
+            st.grouped_decls = true;
             // Several declarators share the base type; stars stay with each.
             // The type ends before the first declarator, which may hold
             // blanks of its own: "int (*f) (), (*g) ();".
@@ -235,6 +241,8 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
                 r = read_declarator(in.lines, decl, q, &brace, &stray);
                 if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
                 trim_right(decl);
+                st.decl_from[static_cast<std::size_t>(st.kr_decl_count)] = Pos{};
+                st.decl_after[static_cast<std::size_t>(st.kr_decl_count)] = Pos{};
                 store(in.reporter, st.kr_decls, st.kr_decl_count, base + decl);
                 if (r.none()) return brace;
             } while (r.before() != ';');
@@ -242,6 +250,93 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
         p = lift_comments(in, r);
     }
 }
+
+namespace {
+
+// Blanks, then at most one comment that ends on the line.
+bool blanks_and_comment(std::string_view text) {
+    std::size_t p = skip_blanks(text);
+    if (p == text.size()) return true;
+    if (text.compare(p, 2, "//") == 0) return true;
+    if (text.compare(p, 2, "/*") != 0) return false;
+    const std::size_t close = text.find("*/", p + 2);
+    return close != npos && skip_blanks(text.substr(close + 2)) == text.size() - close - 2;
+}
+
+// With -l, when the declarations carry comments and name the parameters
+// one to one and in the list's order, each on a line of its own: the
+// header keeps its "(" and each declaration line stays as it is, but for
+// its ";", which becomes "," (the last one's ")"), so that every comment
+// stays beside its parameter and the diff is as small as it can be.
+// Appends the lines after the "(" to dst; false when the declarations do
+// not stand so (nothing is appended then).
+bool lay_out_beside_comments(const AnsiState& st, const Options& opt, Pos end, Pos brace,
+                             std::string& dst) {
+    const int count = st.names.param_count;
+    if (count == 0 || st.kr_decl_count != count || st.grouped_decls) return false;
+    // Nothing after the list on its line, and the "{" first on its own.
+    if (skip_blanks(end.rest()) != end.rest().size()) return false;
+    const std::string_view before_brace = std::string_view(brace.line->text).substr(0, brace.at);
+    if (skip_blanks(before_brace) != before_brace.size()) return false;
+    const Line* prev = end.line;
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        const Pos from = st.decl_from[at];
+        const Pos after = st.decl_after[at];
+        const std::string& param = st.names.param_names[at];
+        if (from.none() || after.none() || from.line != after.line) return false;
+        if (!(st.named[at] && st.decl_names[at] == param)) return false;
+        // A promoted type is another text than the declaration's.
+        if (opt.on(OPT_PROMOTE)) {
+            std::string promoted = st.kr_decls[at];
+            normalise_blanks(promoted);
+            std::string plain = promoted;
+            promote_decl(promoted, param, opt.promoted_names);
+            if (promoted != plain) return false;
+        }
+        const Line& line = *from.line;
+        if (skip_blanks(std::string_view(line.text).substr(0, from.at)) != from.at) return false;
+        if (!blanks_and_comment(std::string_view(line.text).substr(after.at))) return false;
+        if (line.seq <= prev->seq || line.seq >= brace.line->seq) return false;
+        text += line_end(*prev);
+        text.append(line.text, 0, after.at - 1);
+        text += k + 1 < count ? ',' : ')';
+        text.append(line.text, after.at, std::string::npos);
+        prev = &line;
+    }
+    dst += text;
+    return true;
+}
+
+// The blanks before the first old-style declaration when it begins its
+// line; empty when there is none.
+std::string declaration_indent(const AnsiState& st) {
+    if (st.kr_decl_count == 0) return std::string();
+    const Pos from = st.decl_from[0];
+    const std::string_view before = std::string_view(from.line->text).substr(0, from.at);
+    if (skip_blanks(before) != before.size()) return std::string();
+    return std::string(before);
+}
+
+// True when the lines after the list's up to the brace's hold the
+// declarations, one each: then no line of its own (a comment, a blank
+// line) would be lost when the declaration lines are written as they are.
+bool declarations_fill_the_lines(const AnsiState& st, Pos end, Pos brace) {
+    // The declarators after a comma have no place of their own.
+    if (st.grouped_decls) return false;
+    std::uint64_t expected = end.line->seq + 1;
+    for (int k = 0; k < st.kr_decl_count; ++k) {
+        const Pos from = st.decl_from[static_cast<std::size_t>(k)];
+        if (from.none()) return false;
+        const std::uint64_t seq = from.line->seq;
+        if (seq != expected) return false;
+        expected = seq + 1;
+    }
+    return brace.line->seq == expected;
+}
+
+}  // namespace
 
 int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
                     std::string_view type_line, std::string& out, Pos paren) {
@@ -326,28 +421,67 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
             return keep_header(st, opt, in, type_line, out, paren, end, noted);
         std::string& built = st.built;
         built.clear();
+        std::vector<std::string>& params = st.params;
+        params.clear();
         if (macro_list) {
             built = list;
         } else {
             if (param_count == 0) built += "void";
             const char* comma = opt.on(OPT_SPACE_COMMAS) ? ", " : ",";
-            std::string decl;
             for (int i = 0; i < param_count; ++i) {
                 const std::string& param = param_names[static_cast<std::size_t>(i)];
                 const int k = declares(param);
+                std::string& decl = params.emplace_back();
                 if (k >= 0) {
                     decl = st.kr_decls[static_cast<std::size_t>(k)];
                     normalise_blanks(decl);
                     if (opt.on(OPT_PROMOTE)) promote_decl(decl, param, opt.promoted_names);
                     space_if_asked(opt, decl);
-                    built += decl;
                 } else {
-                    if (param != "void") built += "int ";
-                    built += param;
+                    if (param != "void") decl += "int ";
+                    decl += param;
                 }
+                built += decl;
                 if (i + 1 < param_count) built += comma;
             }
             built += ')';
+        }
+        // With -l, comments of the declarations stay beside them.
+        std::string& laid_out = st.laid_out;
+        laid_out.clear();
+        if (layout && in.lifted.pending_length > noted && !macro_list &&
+            declarations_fill_the_lines(st, end, brace) &&
+            lay_out_beside_comments(st, opt, end, brace, laid_out)) {
+            in.lifted.pending_comments.resize(noted);
+            in.lifted.pending_length = noted;
+            const std::size_t head = out.size();
+            out += built;
+            if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
+            out.resize(head);
+            out += laid_out;
+            in.lines.push_back_rest(brace.rest(), *brace.line);
+            return 1;
+        }
+        if (layout && !macro_list && param_count > 0) {
+            // A long header is broken after the commas of its list.
+            const std::size_t head = out.size();
+            out += built;
+            if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
+            const std::string line_head = out.substr(0, head);
+            out = wrap_header(line_head, params, ")", opt.on(OPT_SPACE_COMMAS) ? " " : "",
+                              declaration_indent(st), opt.layout_columns);
+            // The lines it makes end as the header's line does.
+            const std::string_view eol = line_end(*paren.line);
+            if (eol != "\n" && !eol.empty()) {
+                std::string ended;
+                for (char c : out) {
+                    if (c == '\n') ended += eol;
+                    else ended += c;
+                }
+                out.swap(ended);
+            }
+            in.lines.push_back_rest(brace.rest(), *brace.line);
+            return 1;
         }
         out += built;
     } else {

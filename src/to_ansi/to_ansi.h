@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scan/line.h"
 #include "scan/options.h"
@@ -29,11 +30,17 @@ struct AnsiState {
     ParamNames names;
     std::array<std::string, MAX_PARAMS> kr_decls;  // gathered declarations
     int kr_decl_count = 0;
+    // Where each declaration stood: its first character and the position
+    // after its ";" or ","; whether some declared several names.
+    std::array<Pos, MAX_PARAMS> decl_from{};
+    std::array<Pos, MAX_PARAMS> decl_after{};
+    bool grouped_decls = false;
     ProtoNode proto_list;
     ProtoNode* proto_tail = &proto_list;
 
     // Work buffers, kept so that their room is reused from header to header.
-    std::string list, rest, built, before, named_param;
+    std::string list, rest, built, before, named_param, laid_out;
+    std::vector<std::string> params;  // the entries of the list being built
     std::array<std::string, MAX_PARAMS> decl_names;
     std::array<bool, MAX_PARAMS> named{};
 

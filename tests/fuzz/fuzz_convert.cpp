@@ -5,13 +5,16 @@
 //                         0x10 -p  0x20 -j0 0x40 -e  0x80 one option group
 //   byte 1   more bits    0x01 -q (listing to the null device)
 //                         0x02 -o with no name (the listing cannot be opened)
-//                         0x04 a -d follows: byte 2 is its length (low 5
-//                              bits), then that many bytes of its text
+//                         0x04 a -d follows: after byte 2, a byte of its
+//                              length (low 5 bits), then that many bytes
+//                              of its text
 //                         0x08 a second -d, read the same way after the first
 //                         0x10 -s  0x20 -w (0x40: with two names)  0x80 -r
+//   byte 2   layout       0x01 -l (0x02: -l40)
 //   rest     the source text, read through a memory stream.
 // The run never names an input, output or message file, so nothing is ever
 // written in the working folder.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +72,8 @@ std::vector<std::string> options_from(Cursor& c) {
     if (b & 0x01) args.push_back("-q/dev/null");
     if (b & 0x02) args.push_back("-o");
     if (b & 0x80) args.push_back("-r");
+    const std::uint8_t l = c.byte();
+    if (l & 0x01) args.push_back(l & 0x02 ? "-l40" : "-l");
     for (int k = 0; k < 2; ++k) {
         if (!(b & (k == 0 ? 0x04 : 0x08))) continue;
         const std::size_t n = c.byte() & 0x1F;
@@ -173,7 +178,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every message ends its line.
     if (err_len > 0 && err_buf[err_len - 1] != '\n') std::abort();
 
-    if (status == 0 && passes_through_unchanged(text)) {
+    const bool layout = std::find(args.begin(), args.end(), "-l") != args.end() ||
+                        std::find(args.begin(), args.end(), "-l40") != args.end();
+    if (status == 0 && layout && text.find('(') == std::string::npos &&
+        text.find("void") == std::string::npos && text.find('#') == std::string::npos &&
+        std::string_view(out_buf, out_len) != text) {
+        // -l keeps what it does not convert byte for byte, line ends and a
+        // missing last one included.
+        std::fprintf(stderr, "-l changed text without headers\n");
+        std::abort();
+    }
+    if (status == 0 && !layout && passes_through_unchanged(text)) {
         if (err_len != 0) {
             std::fprintf(stderr, "text without headers drew a message\n");
             std::abort();

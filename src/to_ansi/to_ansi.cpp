@@ -1,5 +1,6 @@
 #include "to_ansi/to_ansi.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -188,14 +189,36 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
     st.kr_decl_count = 0;
     st.grouped_decls = false;
     Pos p = skip_to_code(in, text);
+    st.lead_to = in.lifted.pending_length;
     if (!(is_letter(p.c()) || p.c() == '{')) return Pos{};
     std::string decl, base, more;
+    // The last entry of the declaration read last, whose comments are
+    // still being lifted; -1 for none.
+    int open = -1;
+    auto close_open = [&]() {
+        if (open < 0) return;
+        const auto at = static_cast<std::size_t>(open);
+        st.comment_to[at] = in.lifted.pending_length;
+        if (st.own_from[at] > st.comment_to[at]) st.own_from[at] = st.comment_to[at];
+        open = -1;
+    };
+    auto entry_without_comments = [&](int k) {
+        const auto at = static_cast<std::size_t>(k);
+        st.comment_from[at] = st.own_from[at] = st.comment_to[at] = 0;
+    };
     for (;;) {
-        if (p.c() == '{') return p;
+        if (p.c() == '{') {
+            close_open();
+            return p;
+        }
         if (p.at_end()) {
+            // What is lifted from here on stood on lines of its own.
+            if (open >= 0 && st.own_from[static_cast<std::size_t>(open)] == npos)
+                st.own_from[static_cast<std::size_t>(open)] = in.lifted.pending_length;
             p = lift_comments(in, start_of(in.lines.next_line()));
             continue;
         }
+        close_open();
         // A directive between a header and its brace means it is no header.
         if (p.c() == '#' && first_on_line(p)) return Pos{};
         // So does the next function's header, behind a macro call that
@@ -212,7 +235,10 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
         trim_right(decl);
         st.decl_from[static_cast<std::size_t>(st.kr_decl_count)] = p;
         st.decl_after[static_cast<std::size_t>(st.kr_decl_count)] = r;
+        entry_without_comments(st.kr_decl_count);
         store(in.reporter, st.kr_decls, st.kr_decl_count, decl);
+        // Comments after a comma of it go with its last declarator.
+        const std::size_t comments_begin = in.lifted.pending_length;
         if (r.before() == ',') {
             st.grouped_decls = true;
             // Several declarators share the base type; stars stay with each.
@@ -243,10 +269,14 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
                 trim_right(decl);
                 st.decl_from[static_cast<std::size_t>(st.kr_decl_count)] = Pos{};
                 st.decl_after[static_cast<std::size_t>(st.kr_decl_count)] = Pos{};
+                entry_without_comments(st.kr_decl_count);
                 store(in.reporter, st.kr_decls, st.kr_decl_count, base + decl);
                 if (r.none()) return brace;
             } while (r.before() != ';');
         }
+        open = st.kr_decl_count - 1;
+        st.comment_from[static_cast<std::size_t>(open)] = comments_begin;
+        st.own_from[static_cast<std::size_t>(open)] = npos;
         p = lift_comments(in, r);
     }
 }
@@ -317,6 +347,97 @@ std::string declaration_indent(const AnsiState& st) {
     const std::string_view before = std::string_view(from.line->text).substr(0, from.at);
     if (skip_blanks(before) != before.size()) return std::string();
     return std::string(before);
+}
+
+// The lines of lifted comments: the text split at the line breaks outside
+// comments, empty lines left out. A comment over several lines stays one.
+void comment_lines(std::string_view text, std::vector<std::string>& lines) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "/*") == 0) {
+            std::size_t close = text.find("*/", i + 2);
+            close = close == npos ? text.size() : close + 2;
+            line.append(text.substr(i, close - i));
+            i = close;
+        } else if (text[i] == '\n') {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            ++i;
+        } else {
+            if (!(line.empty() && is_blank(text[i]))) line.push_back(text[i]);
+            ++i;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+}
+
+// With -l, when the declarations carry comments but do not stand one to
+// one in the list's order (grouped declarators, another order, names
+// without a declaration, promoted types): one parameter a line, in the
+// list's order, each followed by the comment of its declaration, and the
+// comments that stood on lines of their own on lines after it. False, and
+// nothing appended, when some lifted comment would have no place.
+bool lay_out_one_per_line(const AnsiState& st, const HeaderInput& in, std::size_t noted,
+                          const std::vector<std::string>& params, const std::vector<int>& declared_by,
+                          std::string_view eol, std::string& dst) {
+    const std::string& lifted = in.lifted.pending_comments;
+    // Every comment lifted after the list has its declaration.
+    std::size_t covered = st.lead_to;
+    if (noted > st.lead_to) return false;
+    for (int k = 0; k < st.kr_decl_count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (st.comment_to[at] == 0 && st.comment_from[at] == 0) continue;
+        if (st.comment_from[at] != covered) return false;
+        covered = st.comment_to[at];
+        // Their place is the line of the parameter it declares.
+        if (st.comment_to[at] > st.comment_from[at] &&
+            std::find(declared_by.begin(), declared_by.end(), k) == declared_by.end())
+            return false;
+    }
+    if (covered != in.lifted.pending_length) return false;
+    // Indented as the first declaration was, so that each line reads as
+    // the declaration it replaces.
+    const std::string indent = declaration_indent(st);
+    std::vector<std::string> lines;
+    std::string text;
+    // Comments before the first declaration open the list.
+    comment_lines(std::string_view(lifted).substr(noted, st.lead_to - noted), lines);
+    for (const std::string& c : lines) text.append(eol).append(indent).append(c);
+    const int count = static_cast<int>(params.size());
+    for (int i = 0; i < count; ++i) {
+        // The comments of a grouped declaration stand by its last entry,
+        // which holds them.
+        const int k = declared_by[static_cast<std::size_t>(i)];
+        const auto at = static_cast<std::size_t>(k < 0 ? 0 : k);
+        const bool commented = k >= 0 && st.comment_to[at] > st.comment_from[at];
+        // The first comment lifted on the declaration's line stands beside
+        // the parameter; the later ones stood on lines of their own.
+        std::string beside;
+        std::vector<std::string> own;
+        if (commented) {
+            lines.clear();
+            comment_lines(std::string_view(lifted).substr(st.comment_from[at], st.own_from[at] - st.comment_from[at]),
+                          lines);
+            for (std::size_t j = 0; j < lines.size(); ++j) {
+                if (j == 0) beside = lines[j];
+                else own.push_back(lines[j]);
+            }
+            comment_lines(std::string_view(lifted).substr(st.own_from[at], st.comment_to[at] - st.own_from[at]),
+                          own);
+        }
+        const bool last = i + 1 == count;
+        // No comment goes between the ")" and the "{": those on lines of
+        // their own after the last parameter come before its line.
+        if (last)
+            for (const std::string& c : own) text.append(eol).append(indent).append(c);
+        text.append(eol).append(indent).append(params[static_cast<std::size_t>(i)]);
+        text += last ? ")" : ",";
+        if (!beside.empty()) text.append(" ").append(beside);
+        if (!last)
+            for (const std::string& c : own) text.append(eol).append(indent).append(c);
+    }
+    dst += text;
+    return true;
 }
 
 // True when the lines after the list's up to the brace's hold the
@@ -423,6 +544,8 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
         built.clear();
         std::vector<std::string>& params = st.params;
         params.clear();
+        std::vector<int>& declared_by = st.declared_by;
+        declared_by.clear();
         if (macro_list) {
             built = list;
         } else {
@@ -431,6 +554,7 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
             for (int i = 0; i < param_count; ++i) {
                 const std::string& param = param_names[static_cast<std::size_t>(i)];
                 const int k = declares(param);
+                declared_by.push_back(k);
                 std::string& decl = params.emplace_back();
                 if (k >= 0) {
                     decl = st.kr_decls[static_cast<std::size_t>(k)];
@@ -462,13 +586,41 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
             in.lines.push_back_rest(brace.rest(), *brace.line);
             return 1;
         }
+        // Only comments of the declarations ask for a parameter a line;
+        // one after the list alone follows the header as without -l.
+        if (layout && in.lifted.pending_length > st.lead_to && !macro_list && param_count > 0) {
+            std::string laid;
+            if (lay_out_one_per_line(st, in, noted, params, declared_by, line_end(*paren.line), laid)) {
+                in.lifted.pending_comments.resize(noted);
+                in.lifted.pending_length = noted;
+                const std::size_t head = out.size();
+                out += built;
+                if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS))
+                    record_header(st, in.reporter, type_line, out);
+                out.resize(head);
+                out += laid;
+                in.lines.push_back_rest(brace.rest(), *brace.line);
+                return 1;
+            }
+        }
         if (layout && !macro_list && param_count > 0) {
             // A long header is broken after the commas of its list.
             const std::size_t head = out.size();
             out += built;
             if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
             const std::string line_head = out.substr(0, head);
-            out = wrap_header(line_head, params, ")", opt.on(OPT_SPACE_COMMAS) ? " " : "",
+            // A comment after the list on its line stays there, as it was.
+            std::string& tail = st.rest;
+            tail = ")";
+            std::vector<std::string> lead;
+            comment_lines(std::string_view(in.lifted.pending_comments).substr(noted, st.lead_to - noted), lead);
+            if (lead.size() == 1 && in.lifted.pending_length == st.lead_to && !end.at_end() &&
+                blanks_and_comment(end.rest())) {
+                tail += end.rest();
+                in.lifted.pending_comments.resize(noted);
+                in.lifted.pending_length = noted;
+            }
+            out = wrap_header(line_head, params, tail, opt.on(OPT_SPACE_COMMAS) ? " " : "",
                               declaration_indent(st), opt.layout_columns);
             // The lines it makes end as the header's line does.
             const std::string_view eol = line_end(*paren.line);

@@ -35,12 +35,22 @@ struct AnsiState {
     std::array<Pos, MAX_PARAMS> decl_from{};
     std::array<Pos, MAX_PARAMS> decl_after{};
     bool grouped_decls = false;
+    // The comments lifted after each declaration, as offsets into the
+    // pending comments: [comment_from, comment_to) after the last entry of
+    // a declaration, those from own_from on were on lines of their own
+    // (own_from == comment_to when none); empty for the other entries.
+    // Those before the first declaration end at lead_to.
+    std::array<std::size_t, MAX_PARAMS> comment_from{};
+    std::array<std::size_t, MAX_PARAMS> own_from{};
+    std::array<std::size_t, MAX_PARAMS> comment_to{};
+    std::size_t lead_to = 0;
     ProtoNode proto_list;
     ProtoNode* proto_tail = &proto_list;
 
     // Work buffers, kept so that their room is reused from header to header.
     std::string list, rest, built, before, named_param, laid_out;
     std::vector<std::string> params;  // the entries of the list being built
+    std::vector<int> declared_by;     // the declaration of each, -1 for none
     std::array<std::string, MAX_PARAMS> decl_names;
     std::array<bool, MAX_PARAMS> named{};
 

@@ -3,6 +3,7 @@
 # compiler judge the result:
 #  - every old-style definition of a K&R file has become a prototyped one
 #    (-Werror=old-style-definition), and its prototypes pass unchanged;
+#    laid out with -l it compiles to the same code;
 #  - the prototype listing (-e) follows the converted text, and each of its
 #    lines is a valid declaration that agrees with the definitions;
 #  - an already prototyped modern file compiles to the same object code
@@ -78,6 +79,15 @@ for src in "$fixtures"/kr_*.c "$fixtures"/params_*.c "$fixtures"/compat_*.c; do
         fi
     done < <(grep -E '^(extern|static) [^=]*\);$' "$src")
     compile "$dir/plain" "$name" "${flags[@]}" || continue
+
+    # -l lays the definitions out otherwise, and the compiler sees the same.
+    mkdir -p "$dir/layout"
+    if run_zade "$dir/layout.err" "${opts[@]+"${opts[@]}"}" -l -s "$src" "$dir/layout/$name" &&
+        compile "$dir/layout" "$name" "${flags[@]}"; then
+        cmp -s <(objdump -d -r "$dir/plain/${name%.c}.o" | tail -n +3) \
+            <(objdump -d -r "$dir/layout/${name%.c}.o" | tail -n +3) ||
+            failed "$name: with -l it compiles to other code"
+    fi
 
     if run_zade "$dir/listed.err" "${opts[@]+"${opts[@]}"}" -e "$src" "$dir/listed.c"; then
         check_listing "$name" "$dir/plain/$name" "$dir/listed.c" \

@@ -603,8 +603,9 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
                 return 1;
             }
         }
-        if (layout && !macro_list && param_count > 0) {
+        if (layout && !macro_list) {
             // A long header is broken after the commas of its list.
+            if (param_count == 0) params.assign(1, "void");
             const std::size_t head = out.size();
             out += built;
             if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);

@@ -282,7 +282,9 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     lines.out_text = nullptr;
     to_ansi::DefinedLists own;
     to_ansi::add_headers(own, ansi.proto_list.next, true);
-    to_ansi::fill_declarations(text, own, others);
+    // With -l a filled declaration longer than the limit wraps as a header.
+    to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
+                               options.on(OPT_SPACE_COMMAS) ? " " : "");
     write_out(lines, text);
     flush_out(lines);
 }

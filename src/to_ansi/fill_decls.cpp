@@ -4,6 +4,7 @@
 
 #include "scan/text_utils.h"
 #include "to_ansi/to_ansi.h"
+#include "to_ansi/wrap_header.h"
 
 namespace zade::to_ansi {
 
@@ -208,7 +209,52 @@ void declarators(std::string_view text, const std::vector<Token>& tokens, const 
 
 }  // namespace
 
-int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others) {
+namespace {
+
+// The entries of a list as the listing writes it: split at the commas
+// outside parentheses, the blank after each left out.
+void list_entries(std::string_view list, std::vector<std::string>& entries) {
+    entries.clear();
+    int depth = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= list.size(); ++i) {
+        if (i < list.size() && list[i] == '(') ++depth;
+        else if (i < list.size() && list[i] == ')' && depth > 0) --depth;
+        else if (i == list.size() || (list[i] == ',' && depth == 0)) {
+            std::string_view e = list.substr(from, i - from);
+            while (!e.empty() && is_blank(e.front())) e.remove_prefix(1);
+            while (!e.empty() && is_blank(e.back())) e.remove_suffix(1);
+            entries.emplace_back(e);
+            from = i + 1;
+        }
+    }
+}
+
+// A filled declaration alone on its line, laid out within `columns`: the
+// text of its line from `line_start` to `line_end`.
+std::string laid_out_line(std::string_view text, std::size_t line_start, std::size_t line_end,
+                          const Fill& f, int columns, std::string_view comma_blank) {
+    std::vector<std::string> entries;
+    list_entries(*f.list, entries);
+    const std::string head = std::string(text.substr(line_start, f.at - line_start)) + "(";
+    const std::string tail = ")" + std::string(text.substr(f.end, line_end - f.end));
+    std::string out = wrap_header(head, entries, tail, comma_blank, std::string_view(), columns);
+    // The lines it makes end as the declaration's line does.
+    const bool cr_lf = line_end + 1 < text.size() && text[line_end] == '\r' && text[line_end + 1] == '\n';
+    const std::string_view eol = cr_lf ? "\r\n" : line_end < text.size() && text[line_end] == '\r' ? "\r" : "\n";
+    if (eol == "\n") return out;
+    std::string ended;
+    for (char c : out) {
+        if (c == '\n') ended += eol;
+        else ended += c;
+    }
+    return ended;
+}
+
+}  // namespace
+
+int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
+                      int columns, std::string_view comma_blank) {
     std::vector<Fill> fills;
     std::vector<Token> tokens;
     const std::string_view t(text);
@@ -254,7 +300,23 @@ int fill_declarations(std::string& text, const DefinedLists& own, const DefinedL
     std::string filled;
     filled.reserve(text.size() + 64 * fills.size());
     std::size_t from = 0;
-    for (const Fill& f : fills) {
+    for (std::size_t k = 0; k < fills.size(); ++k) {
+        const Fill& f = fills[k];
+        if (columns > 0) {
+            std::size_t line_start = f.at;
+            while (line_start > 0 && !is_line_end(text[line_start - 1])) --line_start;
+            std::size_t line_end = f.end;
+            while (line_end < text.size() && !is_line_end(text[line_end])) ++line_end;
+            // Alone on its line: no other fill shares it.
+            const bool alone = line_start >= from && (k + 1 == fills.size() || fills[k + 1].at >= line_end) &&
+                               (k == 0 || fills[k - 1].end <= line_start);
+            if (alone) {
+                filled.append(text, from, line_start - from);
+                filled += laid_out_line(t, line_start, line_end, f, columns, comma_blank);
+                from = line_end;
+                continue;
+            }
+        }
         filled.append(text, from, f.at - from);
         filled += '(';
         filled += *f.list;

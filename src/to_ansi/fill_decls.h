@@ -41,6 +41,10 @@ void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static);
 // files, may be null) gives for the name; the rest of the text stays byte
 // for byte. Declarations of names neither knows, function pointers, calls,
 // macro calls and directive lines are left. Returns the number filled.
-int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others);
+// With `columns` above 0 (-l), a filled declaration alone on its line that
+// grows past that many columns is broken after the commas of its list, as
+// a converted header is; `comma_blank` is what follows each comma.
+int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
+                      int columns = 0, std::string_view comma_blank = {});
 
 }  // namespace zade::to_ansi

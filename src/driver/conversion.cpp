@@ -123,6 +123,27 @@ void note_type_line(std::string& type, std::string_view text, std::string& work)
     type.assign(text.substr(start, end - start));
 }
 
+// True when text is one block comment and its line end: a comment that
+// stood after a list, lifted.
+bool single_comment_line(std::string_view text) {
+    if (text.size() < 5 || text.back() != '\n' || text.compare(0, 2, "/*") != 0) return false;
+    const std::size_t close = text.find("*/");
+    return close + 3 == text.size();
+}
+
+// Moves a block comment that ends a declaration ("char *b /* the b */")
+// into comment, trimming the blanks before it.
+void take_trailing_comment(std::string& decl, std::string& comment) {
+    if (decl.size() < 4 || decl.compare(decl.size() - 2, 2, "*/") != 0) return;
+    const std::size_t open = decl.rfind("/*", decl.size() - 2);
+    if (open == std::string::npos || decl.find("*/", open + 2) != decl.size() - 2) return;
+    std::size_t end = open;
+    while (end > 0 && is_blank(decl[end - 1])) --end;
+    if (end == 0) return;
+    comment.assign(decl, open, std::string::npos);
+    decl.resize(end);
+}
+
 }  // namespace
 
 int Conversion::dispatch_line(Line& in, std::string& out) {
@@ -246,12 +267,27 @@ void Conversion::convert_input() {
         write_line(lines, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {
+            // With -l a comment that ended a parameter follows its
+            // declaration's ";", and one after the list goes beside the
+            // last declaration rather than after them all.
+            const bool layout = options.on(OPT_LAYOUT) && kr.out_decl_count > 0;
+            std::string beside_last;
+            if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
+                beside_last = lifted.pending_comments.substr(0, lifted.pending_comments.size() - 1);
+                lifted.pending_comments.clear();
+                lifted.pending_length = 0;
+            }
             for (int i = 0; i < kr.out_decl_count; ++i) {
                 std::string& decl = kr.out_decls[static_cast<std::size_t>(i)];
                 remove_word(decl, options.const_word);
                 collapse_blanks(decl);
+                std::string comment;
+                if (layout) take_trailing_comment(decl, comment);
                 write_out(lines, decl);
-                write_line(lines, ";", eol);
+                write_out(lines, ";");
+                if (!comment.empty()) write_out(lines, " " + comment);
+                if (i + 1 == kr.out_decl_count && !beside_last.empty()) write_out(lines, " " + beside_last);
+                write_line(lines, "", eol);
             }
         } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.

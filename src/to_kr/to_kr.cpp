@@ -1,7 +1,10 @@
 #include "to_kr/to_kr.h"
 
+#include <vector>
+
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
+#include "to_ansi/wrap_header.h"
 
 namespace zade::to_kr {
 
@@ -281,7 +284,30 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         strip_comments(rest);
         std::string& name_list = build_kr_header(st, opt, in.reporter, list);
         space_if_asked(opt, name_list);
-        out_line += name_list;
+        if (layout) {
+            // A long name list is broken after its commas, as a header.
+            std::vector<std::string> names;
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < name_list.size(); ++i) {
+                if (name_list[i] != ',' && name_list[i] != ')') continue;
+                std::string_view n = std::string_view(name_list).substr(from, i - from);
+                while (!n.empty() && is_blank(n.front())) n.remove_prefix(1);
+                if (!n.empty()) names.emplace_back(n);
+                from = i + 1;
+            }
+            std::string wrapped = to_ansi::wrap_header(out_line, names, ")",
+                                                       opt.on(OPT_SPACE_COMMAS) ? " " : "", std::string_view(),
+                                                       opt.layout_columns);
+            // The lines it makes end as the header's line does.
+            const std::string_view eol = line_end(*paren.line);
+            out_line.clear();
+            for (char ch : wrapped) {
+                if (ch == '\n' && eol != "\n" && !eol.empty()) out_line += eol;
+                else out_line += ch;
+            }
+        } else {
+            out_line += name_list;
+        }
     } else if (void_list) {
         out_line += ')';
     } else {

@@ -241,14 +241,9 @@ std::string laid_out_line(std::string_view text, std::size_t line_start, std::si
     std::string out = wrap_header(head, entries, tail, comma_blank, std::string_view(), columns);
     // The lines it makes end as the declaration's line does.
     const bool cr_lf = line_end + 1 < text.size() && text[line_end] == '\r' && text[line_end + 1] == '\n';
-    const std::string_view eol = cr_lf ? "\r\n" : line_end < text.size() && text[line_end] == '\r' ? "\r" : "\n";
-    if (eol == "\n") return out;
-    std::string ended;
-    for (char c : out) {
-        if (c == '\n') ended += eol;
-        else ended += c;
-    }
-    return ended;
+    const bool cr = line_end < text.size() && text[line_end] == '\r';
+    end_lines_as(out, cr_lf ? "\r\n" : cr ? "\r" : "\n");
+    return out;
 }
 
 }  // namespace

@@ -328,7 +328,6 @@ bool lay_out_beside_comments(const AnsiState& st, const Options& opt, Pos end, P
         const Line& line = *from.line;
         if (skip_blanks(std::string_view(line.text).substr(0, from.at)) != from.at) return false;
         if (!blanks_and_comment(std::string_view(line.text).substr(after.at))) return false;
-        if (line.seq <= prev->seq || line.seq >= brace.line->seq) return false;
         text += line_end(*prev);
         text.append(line.text, 0, after.at - 1);
         text += k + 1 < count ? ',' : ')';
@@ -570,69 +569,45 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
             }
             built += ')';
         }
-        // With -l, comments of the declarations stay beside them.
-        std::string& laid_out = st.laid_out;
-        laid_out.clear();
-        if (layout && in.lifted.pending_length > noted && !macro_list &&
-            declarations_fill_the_lines(st, end, brace) &&
-            lay_out_beside_comments(st, opt, end, brace, laid_out)) {
-            in.lifted.pending_comments.resize(noted);
-            in.lifted.pending_length = noted;
-            const std::size_t head = out.size();
-            out += built;
-            if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
-            out.resize(head);
-            out += laid_out;
-            in.lines.push_back_rest(brace.rest(), *brace.line);
-            return 1;
-        }
-        // Only comments of the declarations ask for a parameter a line;
-        // one after the list alone follows the header as without -l.
-        if (layout && in.lifted.pending_length > st.lead_to && !macro_list && param_count > 0) {
-            std::string laid;
-            if (lay_out_one_per_line(st, in, noted, params, declared_by, line_end(*paren.line), laid)) {
-                in.lifted.pending_comments.resize(noted);
-                in.lifted.pending_length = noted;
-                const std::size_t head = out.size();
-                out += built;
-                if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS))
-                    record_header(st, in.reporter, type_line, out);
-                out.resize(head);
-                out += laid;
-                in.lines.push_back_rest(brace.rest(), *brace.line);
-                return 1;
-            }
-        }
         if (layout && !macro_list) {
-            // A long header is broken after the commas of its list.
-            if (param_count == 0) params.assign(1, "void");
-            const std::size_t head = out.size();
-            out += built;
-            if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
-            const std::string line_head = out.substr(0, head);
-            // A comment after the list on its line stays there, as it was.
-            std::string& tail = st.rest;
-            tail = ")";
-            std::vector<std::string> lead;
-            comment_lines(std::string_view(in.lifted.pending_comments).substr(noted, st.lead_to - noted), lead);
-            if (lead.size() == 1 && in.lifted.pending_length == st.lead_to && !end.at_end() &&
-                blanks_and_comment(end.rest())) {
-                tail += end.rest();
+            // With -l the header is laid out as the code around it; the
+            // listing still records it on one line.
+            std::string& laid = st.laid_out;
+            laid = out;
+            const std::string_view eol = line_end(*paren.line);
+            // Comments of the declarations stay beside their parameters:
+            // the declaration lines as they stand when they can, else one
+            // parameter a line. One after the list alone stays on the
+            // header's line, which wraps when it is long.
+            const bool beside =
+                in.lifted.pending_length > noted && declarations_fill_the_lines(st, end, brace) &&
+                lay_out_beside_comments(st, opt, end, brace, laid);
+            const bool one_per_line =
+                !beside && in.lifted.pending_length > st.lead_to && param_count > 0 &&
+                lay_out_one_per_line(st, in, noted, params, declared_by, eol, laid);
+            if (beside || one_per_line) {
                 in.lifted.pending_comments.resize(noted);
                 in.lifted.pending_length = noted;
-            }
-            out = wrap_header(line_head, params, tail, opt.on(OPT_SPACE_COMMAS) ? " " : "",
-                              declaration_indent(st), opt.layout_columns);
-            // The lines it makes end as the header's line does.
-            const std::string_view eol = line_end(*paren.line);
-            if (eol != "\n" && !eol.empty()) {
-                std::string ended;
-                for (char c : out) {
-                    if (c == '\n') ended += eol;
-                    else ended += c;
+            } else {
+                if (param_count == 0) params.assign(1, "void");
+                std::string& tail = st.rest;
+                tail = ")";
+                std::vector<std::string> lead;
+                comment_lines(std::string_view(in.lifted.pending_comments).substr(noted, st.lead_to - noted),
+                              lead);
+                if (lead.size() == 1 && in.lifted.pending_length == st.lead_to && !end.at_end() &&
+                    blanks_and_comment(end.rest())) {
+                    tail += end.rest();
+                    in.lifted.pending_comments.resize(noted);
+                    in.lifted.pending_length = noted;
                 }
-                out.swap(ended);
+                laid = wrap_header(out, params, tail, opt.on(OPT_SPACE_COMMAS) ? " " : "",
+                                   declaration_indent(st), opt.layout_columns);
+                end_lines_as(laid, eol);
             }
+            out += built;
+            if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
+            out.swap(laid);
             in.lines.push_back_rest(brace.rest(), *brace.line);
             return 1;
         }

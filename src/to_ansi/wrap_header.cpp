@@ -128,4 +128,15 @@ std::string wrap_header(std::string_view head, const std::vector<std::string>& p
     return layout.write(head, open, true, align, open);
 }
 
+void end_lines_as(std::string& text, std::string_view eol) {
+    if (eol.empty() || eol == "\n" || text.find('\n') == std::string::npos) return;
+    std::string ended;
+    ended.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') ended += eol;
+        else ended += c;
+    }
+    text.swap(ended);
+}
+
 }  // namespace zade::to_ansi

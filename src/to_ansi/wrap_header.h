@@ -64,4 +64,8 @@ std::string wrap_header(std::string_view head, const std::vector<std::string>& p
                         std::string_view tail, std::string_view comma_blank,
                         std::string_view decl_indent, int columns = DEFAULT_COLUMNS);
 
+// Makes each "\n" of text (as wrap_header writes its lines) the line end
+// `eol` of the line it replaces ("\r\n", "\r"); "\n" and "" leave it.
+void end_lines_as(std::string& text, std::string_view eol);
+
 }  // namespace zade::to_ansi

@@ -295,16 +295,10 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
                 if (!n.empty()) names.emplace_back(n);
                 from = i + 1;
             }
-            std::string wrapped = to_ansi::wrap_header(out_line, names, ")",
-                                                       opt.on(OPT_SPACE_COMMAS) ? " " : "", std::string_view(),
-                                                       opt.layout_columns);
+            out_line = to_ansi::wrap_header(out_line, names, ")", opt.on(OPT_SPACE_COMMAS) ? " " : "",
+                                            std::string_view(), opt.layout_columns);
             // The lines it makes end as the header's line does.
-            const std::string_view eol = line_end(*paren.line);
-            out_line.clear();
-            for (char ch : wrapped) {
-                if (ch == '\n' && eol != "\n" && !eol.empty()) out_line += eol;
-                else out_line += ch;
-            }
+            to_ansi::end_lines_as(out_line, line_end(*paren.line));
         } else {
             out_line += name_list;
         }

@@ -118,11 +118,12 @@ def lines_of(path):
 
 
 def comments(lines):
-    """([bool], [str]) per line: whether the line holds a comment and nothing
-    else but blanks (a line inside a block comment counts), and its text with
-    its comments taken out."""
-    only, code_of, in_comment = [], [], False
+    """([bool], [str], [bool]) per line: whether the line holds a comment and
+    nothing else but blanks (a line inside a block comment counts), its text
+    with its comments taken out, and whether it begins inside a comment."""
+    only, code_of, inside, in_comment = [], [], [], False
     for l in lines:
+        inside.append(in_comment)
         i, n, code, text, kept = 0, len(l), [], in_comment, 0
         while i < n:
             c = l[i]
@@ -151,7 +152,7 @@ def comments(lines):
         code = ''.join(code)
         only.append(text and not code.strip())
         code_of.append(code)
-    return only, code_of
+    return only, code_of, inside
 
 
 def diff_lines(a, b):
@@ -177,7 +178,7 @@ def check(job):
     removed, added = diff_lines(orig, out)
     r['long_at'] = long_lines(new, added)
     r['long+'], r['long-'] = len(r['long_at']), len(long_lines(old, removed))
-    only, code = comments(new)
+    only, code, inside = comments(new)
     r['headers'] = r['detached'] = 0
     r['detached_at'], in_header = [], set()
     for i, l in enumerate(new):
@@ -188,15 +189,21 @@ def check(job):
             j -= 1
         if j >= 0 and j + 1 in added and code[j].rstrip().endswith(')'):
             r['headers'] += 1
-            r['detached'] += i - 1 - j
-            if i - 1 > j:
-                r['detached_at'].append((j + 2, i - 1 - j))
+            # The rest of a comment that begins beside the last parameter
+            # is no detached comment.
+            first = j + 1
+            while first < i and inside[first]:
+                first += 1
+            r['detached'] += i - first
+            if i > first:
+                r['detached_at'].append((first + 1, i - first))
             k = j + 1
             while k in added:
                 in_header.add(k)
                 k -= 1
     r['hlong+'] = sum(k in in_header for k, _ in r['long_at'])
     r['in_header'] = in_header
+    r['code'] = code
     flags = ['-I' + os.path.dirname(src)] + flags_of[pkg][1]
     o1, r['error'] = measure.compile_obj(out, flags)
     o2, _ = measure.compile_obj(ref, flags)
@@ -241,8 +248,11 @@ for k, t in tot.items():
 if verbose:
     print('\nwhere (lines of the converted text):')
     for r in res:
+        # A line that fits but for its comment says so.
+        why = lambda k: ((' (header)' if k in r['in_header'] else '') +
+                         (' (fits without its comment)' if len(r['code'][k - 1].rstrip().expandtabs(8)) <= WIDTH else ''))
         where = ([(k, '%d detached comment line%s' % (n, 's' * (n > 1))) for k, n in r['detached_at']] +
-                 [(k, '%d columns%s' % (n, ' (header)' * (k in r['in_header']))) for k, n in r['long_at']])
+                 [(k, '%d columns%s' % (n, why(k))) for k, n in r['long_at']])
         for k, what in sorted(where):
             print('  %s %s:%d: %s' % (r['pkg'], r['file'], k, what))
 

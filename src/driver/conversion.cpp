@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "scan/recognise.h"
@@ -144,6 +146,25 @@ void take_trailing_comment(std::string& decl, std::string& comment) {
     decl.resize(end);
 }
 
+// Moves the block comments that begin a declaration ("/* the b */ char
+// *b": one that stood on a line of its own before it) into comments.
+void take_leading_comments(std::string& decl, std::vector<std::string>& comments) {
+    std::size_t p = skip_blanks(decl);
+    while (decl.compare(p, 2, "/*") == 0) {
+        const std::size_t close = decl.find("*/", p + 2);
+        if (close == std::string::npos) break;
+        comments.push_back(decl.substr(p, close + 2 - p));
+        p = close + 2;
+        p += skip_blanks(std::string_view(decl).substr(p));
+    }
+    // A declaration that is comments alone keeps them.
+    if (p == decl.size()) {
+        comments.clear();
+        return;
+    }
+    decl.erase(0, p);
+}
+
 }  // namespace
 
 int Conversion::dispatch_line(Line& in, std::string& out) {
@@ -282,7 +303,15 @@ void Conversion::convert_input() {
                 remove_word(decl, options.const_word);
                 collapse_blanks(decl);
                 std::string comment;
-                if (layout) take_trailing_comment(decl, comment);
+                std::vector<std::string> before;
+                if (layout) {
+                    take_leading_comments(decl, before);
+                    take_trailing_comment(decl, comment);
+                }
+                for (const std::string& c : before) {
+                    write_out(lines, c);
+                    write_line(lines, "", eol);
+                }
                 write_out(lines, decl);
                 write_out(lines, ";");
                 if (!comment.empty()) write_out(lines, " " + comment);

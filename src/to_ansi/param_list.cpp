@@ -25,7 +25,8 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume) {
     int depth = 1;
     std::size_t open_comma = npos;  // index in dst of a comma nothing visible followed yet
     Pos s = src;
-    // A comma left open before a comment that closes its line moves behind it.
+    // A comma left open before a comment that closes its line (the last one
+    // of the comment's) moves behind it: the comment is the entry's.
     auto move_comma = [&]() {
         if (open_comma != npos) {
             dst[open_comma] = ' ';
@@ -76,10 +77,6 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume) {
         if (c == '/' && s.c(1) == '*') {
             dst.push_back('*');
             s = s.plus(2);
-            bool closes_line = false;
-            std::string_view rest = s.rest();
-            std::size_t close = rest.find("*/");
-            if (close != npos) closes_line = skip_blanks(rest.substr(close + 2)) == rest.size() - close - 2;
             for (;;) {
                 if (s.at_end()) {
                     s = start_of(lines.next_line());
@@ -94,7 +91,7 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume) {
                 dst.push_back(s.c());
                 s = s.plus(1);
             }
-            if (closes_line) move_comma();
+            if (skip_blanks(s.rest()) == s.rest().size()) move_comma();
             open_comma = npos;
             continue;
         }

@@ -237,8 +237,7 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
         st.decl_after[static_cast<std::size_t>(st.kr_decl_count)] = r;
         entry_without_comments(st.kr_decl_count);
         store(in.reporter, st.kr_decls, st.kr_decl_count, decl);
-        // Comments after a comma of it go with its last declarator.
-        const std::size_t comments_begin = in.lifted.pending_length;
+        std::size_t comments_begin = in.lifted.pending_length;
         if (r.before() == ',') {
             st.grouped_decls = true;
             // Several declarators share the base type; stars stay with each.
@@ -262,8 +261,15 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
             base += ' ';
             delete_chars(base, "*");
             do {
-                // A comment after the comma goes with the other lifted ones.
+                // A comment after a comma, on the declarator's line, goes
+                // with that declarator: "const char *orig, /* old */".
+                const auto prev = static_cast<std::size_t>(st.kr_decl_count - 1);
+                const std::size_t lifted_from = in.lifted.pending_length;
                 Pos q = lift_comments(in, r);
+                if (in.lifted.pending_length > lifted_from) {
+                    st.comment_from[prev] = lifted_from;
+                    st.own_from[prev] = st.comment_to[prev] = in.lifted.pending_length;
+                }
                 r = read_declarator(in.lines, decl, q, &brace, &stray);
                 if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
                 trim_right(decl);
@@ -273,6 +279,7 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
                 store(in.reporter, st.kr_decls, st.kr_decl_count, base + decl);
                 if (r.none()) return brace;
             } while (r.before() != ';');
+            comments_begin = in.lifted.pending_length;
         }
         open = st.kr_decl_count - 1;
         st.comment_from[static_cast<std::size_t>(open)] = comments_begin;
@@ -293,47 +300,92 @@ bool blanks_and_comment(std::string_view text) {
     return close != npos && skip_blanks(text.substr(close + 2)) == text.size() - close - 2;
 }
 
+// Blanks and comments alone in text, a block comment already open when
+// `open` is set; `open` tells afterwards whether the last one goes on past
+// the line.
+bool only_comments(std::string_view text, bool& open) {
+    std::size_t p = 0;
+    for (;;) {
+        if (open) {
+            const std::size_t close = text.find("*/", p);
+            if (close == npos) return true;
+            open = false;
+            p = close + 2;
+        }
+        p += skip_blanks(text.substr(p));
+        if (p == text.size()) return true;
+        // A line comment that a backslash continues is left to the others.
+        if (text.compare(p, 2, "//") == 0) return text.back() != '\\';
+        if (text.compare(p, 2, "/*") != 0) return false;
+        open = true;
+        p += 2;
+    }
+}
+
 // With -l, when the declarations carry comments and name the parameters
 // one to one and in the list's order, each on a line of its own: the
 // header keeps its "(" and each declaration line stays as it is, but for
 // its ";", which becomes "," (the last one's ")"), so that every comment
-// stays beside its parameter and the diff is as small as it can be.
-// Appends the lines after the "(" to dst; false when the declarations do
-// not stand so (nothing is appended then).
-bool lay_out_beside_comments(const AnsiState& st, const Options& opt, Pos end, Pos brace,
-                             std::string& dst) {
+// stays beside its parameter and the diff is as small as it can be. The
+// lines of comments between the declarations stay as they are too, and so
+// does the rest of a comment that the last declaration's line opens.
+// Appends the lines after the "(" to dst; false when the lines do not
+// stand so (nothing is appended then).
+bool lay_out_beside_comments(const AnsiState& st, const Options& opt, LineFeed& lines, Pos end,
+                             Pos brace, std::string& dst) {
     const int count = st.names.param_count;
     if (count == 0 || st.kr_decl_count != count || st.grouped_decls) return false;
     // Nothing after the list on its line, and the "{" first on its own.
     if (skip_blanks(end.rest()) != end.rest().size()) return false;
     const std::string_view before_brace = std::string_view(brace.line->text).substr(0, brace.at);
     if (skip_blanks(before_brace) != before_brace.size()) return false;
+    // The lines after the list's, in the order they were read.
+    const int read = lines.lookahead_count();
+    int i = 0;
+    for (int j = 0; j < read; ++j)
+        if (&lines.lookahead_line(j) == end.line) i = j + 1;
     const Line* prev = end.line;
     std::string text;
-    for (int k = 0; k < count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        const Pos from = st.decl_from[at];
-        const Pos after = st.decl_after[at];
-        const std::string& param = st.names.param_names[at];
-        if (from.none() || after.none() || from.line != after.line) return false;
-        if (!(st.named[at] && st.decl_names[at] == param)) return false;
-        // A promoted type is another text than the declaration's.
-        if (opt.on(OPT_PROMOTE)) {
-            std::string promoted = st.kr_decls[at];
-            normalise_blanks(promoted);
-            std::string plain = promoted;
-            promote_decl(promoted, param, opt.promoted_names);
-            if (promoted != plain) return false;
-        }
-        const Line& line = *from.line;
-        if (skip_blanks(std::string_view(line.text).substr(0, from.at)) != from.at) return false;
-        if (!blanks_and_comment(std::string_view(line.text).substr(after.at))) return false;
+    bool open = false;
+    int k = 0;
+    for (;; ++i) {
+        if (i >= read) return false;
+        const Line& line = lines.lookahead_line(i);
+        if (&line == brace.line) break;
+        const std::string_view t = line.text;
         text += line_end(*prev);
-        text.append(line.text, 0, after.at - 1);
-        text += k + 1 < count ? ',' : ')';
-        text.append(line.text, after.at, std::string::npos);
         prev = &line;
+        const auto at = static_cast<std::size_t>(k);
+        if (!open && k < count && st.decl_from[at].line == &line) {
+            const Pos from = st.decl_from[at];
+            const Pos after = st.decl_after[at];
+            const std::string& param = st.names.param_names[at];
+            if (after.line != &line) return false;
+            if (!(st.named[at] && st.decl_names[at] == param)) return false;
+            // A promoted type is another text than the declaration's.
+            if (opt.on(OPT_PROMOTE)) {
+                std::string promoted = st.kr_decls[at];
+                normalise_blanks(promoted);
+                std::string plain = promoted;
+                promote_decl(promoted, param, opt.promoted_names);
+                if (promoted != plain) return false;
+            }
+            if (skip_blanks(t.substr(0, from.at)) != from.at) return false;
+            if (!only_comments(t.substr(after.at), open)) return false;
+            text.append(t.substr(0, after.at - 1));
+            text += k + 1 < count ? ',' : ')';
+            text.append(t.substr(after.at));
+            ++k;
+            continue;
+        }
+        // Else a line of comments before the last declaration, or the rest
+        // of a comment; a blank line is left to the other layout, and a
+        // comment of its own after the last would come before the "{".
+        if (!open && (k == count || skip_blanks(t) == t.size())) return false;
+        if (!only_comments(t, open)) return false;
+        text.append(t);
     }
+    if (open || k != count) return false;
     dst += text;
     return true;
 }
@@ -404,8 +456,8 @@ bool lay_out_one_per_line(const AnsiState& st, const HeaderInput& in, std::size_
     for (const std::string& c : lines) text.append(eol).append(indent).append(c);
     const int count = static_cast<int>(params.size());
     for (int i = 0; i < count; ++i) {
-        // The comments of a grouped declaration stand by its last entry,
-        // which holds them.
+        // The comments after a grouped declaration's ";" stand by its last
+        // entry; one after a comma by the entry before it.
         const int k = declared_by[static_cast<std::size_t>(i)];
         const auto at = static_cast<std::size_t>(k < 0 ? 0 : k);
         const bool commented = k >= 0 && st.comment_to[at] > st.comment_from[at];
@@ -437,23 +489,6 @@ bool lay_out_one_per_line(const AnsiState& st, const HeaderInput& in, std::size_
     }
     dst += text;
     return true;
-}
-
-// True when the lines after the list's up to the brace's hold the
-// declarations, one each: then no line of its own (a comment, a blank
-// line) would be lost when the declaration lines are written as they are.
-bool declarations_fill_the_lines(const AnsiState& st, Pos end, Pos brace) {
-    // The declarators after a comma have no place of their own.
-    if (st.grouped_decls) return false;
-    std::uint64_t expected = end.line->seq + 1;
-    for (int k = 0; k < st.kr_decl_count; ++k) {
-        const Pos from = st.decl_from[static_cast<std::size_t>(k)];
-        if (from.none()) return false;
-        const std::uint64_t seq = from.line->seq;
-        if (seq != expected) return false;
-        expected = seq + 1;
-    }
-    return brace.line->seq == expected;
 }
 
 }  // namespace
@@ -580,8 +615,7 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
             // parameter a line. One after the list alone stays on the
             // header's line, which wraps when it is long.
             const bool beside =
-                in.lifted.pending_length > noted && declarations_fill_the_lines(st, end, brace) &&
-                lay_out_beside_comments(st, opt, end, brace, laid);
+                in.lifted.pending_length > noted && lay_out_beside_comments(st, opt, in.lines, end, brace, laid);
             const bool one_per_line =
                 !beside && in.lifted.pending_length > st.lead_to && param_count > 0 &&
                 lay_out_one_per_line(st, in, noted, params, declared_by, eol, laid);

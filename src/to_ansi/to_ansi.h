@@ -38,7 +38,8 @@ struct AnsiState {
     // The comments lifted after each declaration, as offsets into the
     // pending comments: [comment_from, comment_to) after the last entry of
     // a declaration, those from own_from on were on lines of their own
-    // (own_from == comment_to when none); empty for the other entries.
+    // (own_from == comment_to when none); for another entry of a grouped
+    // declaration, those after its comma (its line's first); else empty.
     // Those before the first declaration end at lead_to.
     std::array<std::size_t, MAX_PARAMS> comment_from{};
     std::array<std::size_t, MAX_PARAMS> own_from{};

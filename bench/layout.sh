@@ -11,10 +11,11 @@
 #
 # Runs `ZADE OPTION... < file.c > out.c` on every file (one word alone is run
 # by the shell as a command line; {pkg} stands for the package's name) and
-# prints one row per package: files changed; comment-only lines between a
-# rewritten header's ")" and its "{" (detached); lines over 79 columns among
-# those the conversion replaced and those it wrote (diff), in all and in
-# headers; files that fail to compile with the package's flags; and files
+# prints one row per package: files changed; lines that diff shows removed
+# or added; comment-only lines between a rewritten header's ")" and its "{"
+# (detached), the rest of a comment begun beside the last parameter aside;
+# lines over 79 columns among those the conversion replaced and those it
+# wrote (diff), in all and in headers; files that fail to compile with the package's flags; and files
 # and functions whose machine code differs from that of CMD (default: the
 # original text), compared as ../shared/realcode/measure does (imported).
 # -v lists where each detached comment and long line is; -j N compiles N
@@ -176,6 +177,7 @@ def check(job):
     old, new = lines_of(orig), lines_of(out)
     r['changed'] = old != new
     removed, added = diff_lines(orig, out)
+    r['diff'] = len(removed) + len(added)
     r['long_at'] = long_lines(new, added)
     r['long+'], r['long-'] = len(r['long_at']), len(long_lines(old, removed))
     only, code, inside = comments(new)
@@ -223,13 +225,14 @@ with open(jobs_file) as f:
 with ThreadPoolExecutor(jobs) as ex:
     res = list(ex.map(check, todo))
 
-cols = ['files', 'changed', 'failed', 'headers', 'detached', 'long-', 'long+', 'hlong+',
+cols = ['files', 'changed', 'diff', 'failed', 'headers', 'detached', 'long-', 'long+', 'hlong+',
         'no-comp', 'code=', 'code!=', 'funcs!=']
 tot = collections.OrderedDict((p, dict.fromkeys(cols, 0)) for p in [r['pkg'] for r in res] + ['TOTAL'])
 for r in res:
     for t in (tot[r['pkg']], tot['TOTAL']):
         t['files'] += 1
         t['changed'] += r['changed']
+        t['diff'] += r['diff']
         t['failed'] += r['failed']
         t['headers'] += r['headers']
         t['detached'] += r['detached']

@@ -91,6 +91,7 @@ public:
     void consume_lookahead() override { driver::consume_lookahead(lines); }
     int lookahead_count() const override { return lines.lookahead; }
     void consume_first(int count) override { driver::consume_first(lines, count); }
+    void rewind_lookahead(int count) override { lines.lookahead = count; }
     Line& lookahead_line(int i) override { return driver::slot(lines, i); }
     void push_back_rest(std::string_view text, const Line& from) override {
         driver::push_back_rest(lines, *this, text, from);

@@ -104,6 +104,9 @@ public:
     // them leave the queue (the construct goes on reading after them).
     virtual int lookahead_count() const = 0;
     virtual void consume_first(int count) = 0;
+    // The construct gives back the waiting lines it read after the first
+    // `count` (count <= lookahead_count()): they are read again next.
+    virtual void rewind_lookahead(int count) = 0;
     // The i-th waiting line the construct has read, 0 <= i < lookahead_count().
     virtual Line& lookahead_line(int i) = 0;
     // Puts `text` (the rest of line `from` from its brace) first in the

@@ -66,7 +66,7 @@ std::size_t looks_like_header(std::string_view text) {
     p = skip_blanks_from(text, p);
     while (at(text, p) == '*') ++p;
     p = skip_blanks_from(text, p);
-    if (!is_letter(at(text, p))) return npos;
+    if (!(is_letter(at(text, p)) || at(text, p) == '_')) return npos;
     for (;;) {
         char c = at(text, p);
         if (c == '(' || is_blank(c)) {

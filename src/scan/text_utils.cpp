@@ -41,6 +41,28 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
+std::size_t trailing_attribute(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && is_blank(text[end - 1])) --end;
+    if (end > 0 && text[end - 1] == ')') {
+        // Back to the "(" that opens the group.
+        int depth = 0;
+        std::size_t i = end;
+        while (i > 0) {
+            const char c = text[--i];
+            if (c == ')') ++depth;
+            else if (c == '(' && --depth == 0) break;
+        }
+        if (depth != 0) return npos;
+        end = i;
+        while (end > 0 && is_blank(text[end - 1])) --end;
+    }
+    std::size_t start = end;
+    while (start > 0 && is_ident_char(text[start - 1])) --start;
+    if (start == end || start == 0 || !is_blank(text[start - 1]) || is_digit(text[start])) return npos;
+    return start;
+}
+
 std::string& trim_right(std::string& text) {
     std::size_t n = text.size();
     while (n > 0 && is_blank(text[n - 1])) --n;

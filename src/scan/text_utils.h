@@ -39,6 +39,11 @@ inline int ends_with_backslash(std::string_view text) {
 // past U+10FFFF (plain ASCII is too).
 bool is_utf8(std::string_view text);
 
+// Where an attribute after a declarator begins: a word, or a word and one
+// parenthesised group ("UNUSED", "__attribute__ ((__unused__))"), at the
+// end of text after a blank; npos when there is none.
+std::size_t trailing_attribute(std::string_view text);
+
 // Removes the blanks at the end of text; returns text.
 std::string& trim_right(std::string& text);
 

@@ -56,9 +56,19 @@ std::string_view promoted_type(const std::vector<std::string_view>& type,
 
 bool promote_decl(std::string& decl, std::string_view name,
                   const std::vector<std::string>& extra) {
-    if (find_any(decl, "*[(") != 0) return false;
-    std::vector<std::string_view> words;
+    // An attribute with its group after the name stays as it is:
+    // "char c __attribute__((unused))".
     std::string_view text(decl);
+    std::string_view attribute;
+    const std::size_t group_at = text.find('(');
+    if (group_at != npos) {
+        const std::size_t at = trailing_attribute(text);
+        if (at == npos || at > group_at) return false;
+        attribute = text.substr(at);
+        text = text.substr(0, at);
+    }
+    if (find_any(text, "*[(") != 0) return false;
+    std::vector<std::string_view> words;
     for (std::size_t i = 0; i < text.size();) {
         if (is_blank(text[i])) {
             ++i;
@@ -96,6 +106,7 @@ bool promote_decl(std::string& decl, std::string_view name,
         if (!out.empty()) out += ' ';
         out += w;
     }
+    if (!attribute.empty()) out.append(" ").append(attribute);
     decl = std::move(out);
     return true;
 }

@@ -58,13 +58,8 @@ bool holds_nul(std::string_view decl) { return decl.find('\0') != npos; }
 // The name a declaration declares when its last word is an attribute macro
 // ("struct obj *otmp UNUSED"): the declared name of the text before that word.
 bool name_before_last_word(std::string_view decl, std::string* name) {
-    std::size_t end = decl.size();
-    while (end > 0 && is_blank(decl[end - 1])) --end;
-    std::size_t start = end;
-    while (start > 0 && is_ident_char(decl[start - 1])) --start;
-    if (start == end || start == 0 || !is_blank(decl[start - 1]) || is_digit(decl[start]))
-        return false;
-    return declared_name(decl.substr(0, start), name);
+    const std::size_t start = trailing_attribute(decl);
+    return start != npos && declared_name(decl.substr(0, start), name);
 }
 
 bool is_param_name(const ParamNames& names, std::string_view name) {
@@ -190,7 +185,7 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
     st.grouped_decls = false;
     Pos p = skip_to_code(in, text);
     st.lead_to = in.lifted.pending_length;
-    if (!(is_letter(p.c()) || p.c() == '{')) return Pos{};
+    if (!(is_letter(p.c()) || p.c() == '_' || p.c() == '{')) return Pos{};
     std::string decl, base, more;
     // The last entry of the declaration read last, whose comments are
     // still being lifted; -1 for none.
@@ -248,9 +243,7 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
             std::string& named_param = st.named_param;
             if (!(declared_name(decl, &named_param) && is_param_name(st.names, named_param)) &&
                 name_before_last_word(decl, &named_param) && is_param_name(st.names, named_param)) {
-                std::size_t end = first.size();
-                while (end > 0 && is_ident_char(first[end - 1])) --end;
-                first = first.substr(0, end);
+                first = first.substr(0, trailing_attribute(first));
                 while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
             }
             std::size_t paren = first.find('(');

@@ -101,6 +101,8 @@ bool is_variadic(std::string_view list) {
     std::size_t p = 0;
     for (;;) {
         std::size_t next = copy_entry(entry, list.substr(p));
+        // A comment beside it does not hide it: "... /* args */".
+        blank_comments(entry, entry);
         std::string_view e(entry);
         e.remove_prefix(skip_blanks(e));
         while (!e.empty() && is_blank(e.back())) e.remove_suffix(1);
@@ -120,7 +122,7 @@ bool is_type_keyword(std::string_view w) {
 // A list of plain names that is a prototype's: empty, or holding a type
 // keyword ("(void)", "(int)").
 bool names_a_type(const to_ansi::ParamNames& names) {
-    if (names.param_count == 0) return true;
+    if (names.param_count == 0 || (names.param_count == 1 && names.param_names[0].empty())) return true;
     for (int i = 0; i < names.param_count; ++i)
         if (is_type_keyword(names.param_names[static_cast<std::size_t>(i)])) return true;
     return false;
@@ -198,9 +200,15 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         if (layout) in.lines.consume_first(list_lines);
     };
     // Read only where a rule needs it: a list of 64 names ends the run.
+    // Comments are no part of a name: "f(a, /* n */ b) int a; int b; {".
     int names_only = -1;
     auto is_names_only = [&]() {
-        if (names_only < 0) names_only = to_ansi::split_names(st.names, in.reporter, list);
+        if (names_only < 0) {
+            std::string& bare = st.bare_list;
+            blank_comments(bare, list);
+            normalise_blanks(bare);
+            names_only = to_ansi::split_names(st.names, in.reporter, bare);
+        }
         return names_only == 1;
     };
     if (c == ')' && q.line == end.line) {
@@ -211,6 +219,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         Pos group = after.c() == '(' ? skip_group(after) : Pos{};
         if (!group.none()) {
             withdraw_comments();
+            const int read = in.lines.lookahead_count();
             Pos brace = skip_to_code(in, group);
             if (brace.c() == '{') {
                 if (layout) return keep();
@@ -220,12 +229,15 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
                 in.lines.push_back_rest(brace.rest(), *brace.line);
                 return Pos{};
             }
+            // No definition: the lines read past the group are read again.
             withdraw_comments();
+            in.lines.rewind_lookahead(read);
         }
     }
-    if (q.line == end.line && (is_letter(c) || c == '_') && !is_names_only()) {
+    if (q.line == end.line && (is_letter(c) || c == '_') && (!is_names_only() || names_a_type(st.names))) {
         // A prototype whose attribute macros stand before its terminator
-        // keeps them on its line; they are copied as they are.
+        // keeps them on its line; they are copied as they are ("(void)"
+        // and "()" too: "void die(void) __attribute__((noreturn));").
         Pos term = attribute_tail_end(q);
         if (!term.none()) {
             withdraw_comments();
@@ -405,6 +417,8 @@ std::string& build_kr_header(KrState& st, const Options& opt, Reporter& reporter
             // and "(*cmp)(const void *)" name cb and cmp.
             std::string_view named(decl);
             named = named.substr(0, named.find(')'));
+            // Blanks may stand before that ")": "int ( * outfun ) ()".
+            while (!named.empty() && is_blank(named.back())) named.remove_suffix(1);
             named = without_attribute_macro(named);
             if (split_at_last(named, "* \t", head, name) == 0) name = named;
             trim_right(name);
@@ -444,8 +458,14 @@ void empty_inner_list(std::string& decl) {
     std::size_t k = close + 1;
     while (k < decl.size() && is_blank(decl[k])) ++k;
     if (k >= decl.size() || decl[k] != '(') return;
-    std::size_t end = decl.find(')', k + 1);
-    if (end == std::string::npos) return;
+    // Up to the ")" that closes it: "(*g)(int (*)(void))".
+    int depth = 0;
+    std::size_t end = k;
+    for (; end < decl.size(); ++end) {
+        if (decl[end] == '(') ++depth;
+        else if (decl[end] == ')' && --depth == 0) break;
+    }
+    if (end == decl.size()) return;
     decl.erase(k + 1, end - k - 1);
 }
 

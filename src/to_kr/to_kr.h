@@ -21,6 +21,7 @@ struct KrState {
     int out_decl_count = 0;
     to_ansi::ParamNames names;  // a list read for plain names
     std::string list, rest;     // work buffers
+    std::string bare_list;      // the list with its comments blanked
 };
 
 // Called at a "(" with -a or inside braces (sc: the scan that met it);

@@ -45,6 +45,9 @@ TEST(LooksLikeHeader, FindsTheParenOfAHeader) {
         // Only a blank or tab after "case" makes a label.
         {"cases f(a)", "(a)"},
         {"casefold_t f(a)", "(a)"},
+        // "_" begins a name as a letter does.
+        {"int _f(a)", "(a)"},
+        {"static _Bool __f(a)", "(a)"},
     };
     for (const auto& row : rows) {
         std::size_t want = row.text.find(row.from_paren);
@@ -67,7 +70,6 @@ TEST(LooksLikeHeader, RejectsTextThatIsNoHeader) {
         "unsigned long f(a)",
         "const char *f(a)",
         "char * * pp(x)",
-        "int _f(a)",
         "int 1f(a)",
         "int f-g(a)",
         "int f[2](a)",

@@ -32,10 +32,8 @@ void branch_opened(Scanner& sc) {
 void branch_alternative(Scanner& sc) {
     if (sc.branch_level <= 0 || sc.branch_level > BRANCH_LEVELS) return;
     BranchBraces& b = sc.branches[static_cast<std::size_t>(sc.branch_level - 1)];
-    if (!b.alternative) {
-        b.first_end = sc.state.brace_depth;
-        b.alternative = true;
-    }
+    if (!b.alternative || sc.state.brace_depth < b.least_end) b.least_end = sc.state.brace_depth;
+    b.alternative = true;
     sc.state.brace_depth = b.at_if;
 }
 
@@ -44,7 +42,7 @@ void branch_closed(Scanner& sc) {
     --sc.branch_level;
     if (sc.branch_level >= BRANCH_LEVELS) return;
     const BranchBraces& b = sc.branches[static_cast<std::size_t>(sc.branch_level)];
-    if (b.alternative) sc.state.brace_depth = b.first_end;
+    if (b.alternative && b.least_end < sc.state.brace_depth) sc.state.brace_depth = b.least_end;
 }
 
 namespace {

@@ -25,10 +25,13 @@ struct ScanState {
 // Without -p every branch of a conditional is scanned. Braces of the
 // branches after the first are not counted twice ("#if A ... { #else ... {
 // #endif" opens one block): each branch starts from the depth at its "#if",
-// and after "#endif" the depth is the one the first branch left.
+// and after "#endif" the depth is the smallest that a branch left. Where
+// branches end at different depths, one of them leaves a block open that
+// the code after "#endif" does not close; counting it would keep every
+// later definition of the file inside a body.
 struct BranchBraces {
     int at_if = 0;         // brace depth at the "#if"
-    int first_end = 0;     // depth at the end of the first branch
+    int least_end = 0;     // smallest depth at the end of a branch so far
     bool alternative = false;  // an "#elif" or "#else" has been met
 };
 inline constexpr int BRANCH_LEVELS = 64;

@@ -28,6 +28,7 @@ void Conversion::reset() {
     to_kr::reset(kr);
     cond::reset(conds);
     cond::reset_symbols(symbols);
+    open_conditions.clear();
     for (const std::string& d : options.defined_names) cond::define_symbol(symbols, *this, d);
 }
 
@@ -63,8 +64,18 @@ void Conversion::fatal(int code, std::string_view text) {
 Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) {
     if (options.on(OPT_LAYOUT) && before_mark(paren, input.kept_end)) return paren.plus(1);
     if (!options.on(OPT_TO_KR) && sc.state.brace_depth == 0) {
-        if (to_ansi::convert_to_ansi(ansi, options, input, lines.type_line.text, dst, paren) == 1)
-            return Pos{};
+        input.open = OpenCondition{};
+        if (!open_conditions.empty() && scanner.branch_level == static_cast<int>(open_conditions.size())) {
+            const Condition& c = open_conditions.back();
+            input.open = OpenCondition{true, c.line, c.type_line, c.listed_before};
+        }
+        const int converted = to_ansi::convert_to_ansi(ansi, options, input, lines.type_line.text, dst, paren);
+        // Alternative headers: their group's "#endif" was read with them.
+        for (; ansi.closed_groups > 0; --ansi.closed_groups) {
+            scan::branch_closed(scanner);
+            if (!open_conditions.empty()) open_conditions.pop_back();
+        }
+        if (converted == 1) return Pos{};
         return paren.plus(1);
     }
     return to_kr::convert_to_kr(kr, options, input, sc, dst, paren);
@@ -89,17 +100,41 @@ namespace {
 
 // Counts the braces of alternative branches once (without -p, where every
 // branch is scanned). text[hash] is the directive's "#".
-void follow_branch(scan::Scanner& sc, std::string_view text, std::size_t hash) {
+void note_type_line(std::string& type, std::string_view text, std::string& work);
+
+// `previous`: the line before, when the type line was not noted for it.
+void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
+                   std::string_view previous = std::string_view()) {
+    scan::Scanner& sc = conv.scanner;
+    std::vector<Conversion::Condition>& open = conv.open_conditions;
     std::string_view rest = text.substr(hash + 1);
     rest.remove_prefix(skip_blanks(rest));
     std::size_t after = 0;
     switch (cond::directive_kind(rest, &after)) {
     case cond::DIR_IF:
     case cond::DIR_IFDEF:
-    case cond::DIR_IFNDEF: scan::branch_opened(sc); break;
+    case cond::DIR_IFNDEF:
+        scan::branch_opened(sc);
+        if (open.size() < static_cast<std::size_t>(scan::BRANCH_LEVELS)) {
+            Conversion::Condition& c = open.emplace_back();
+            c.line = text;
+            c.listed_before = conv.ansi.proto_tail;
+            // Only the listing reads the type before the "#if".
+            if (!conv.options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) break;
+            if (previous.data() == nullptr) {
+                c.type_line = conv.lines.type_line.text;
+            } else {
+                std::string work;
+                note_type_line(c.type_line, previous, work);
+            }
+        }
+        break;
     case cond::DIR_ELIF:
     case cond::DIR_ELSE: scan::branch_alternative(sc); break;
-    case cond::DIR_ENDIF: scan::branch_closed(sc); break;
+    case cond::DIR_ENDIF:
+        if (sc.branch_level > 0 && sc.branch_level <= static_cast<int>(open.size())) open.pop_back();
+        scan::branch_closed(sc);
+        break;
     default: break;
     }
 }
@@ -182,7 +217,7 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
     const bool opens_directive = directive && st.in_define == 0;
     if (directive) st.in_define = 1;
     if (!options.on(OPT_PREPROCESS) || st.comment_depth != 0) {
-        if (opens_directive) follow_branch(scanner, in.text, p);
+        if (opens_directive) follow_branch(*this, in.text, p);
         scan::scan_line(scanner, options, *this, Pos{&in, 0}, out);
         return 1;
     }
@@ -219,7 +254,7 @@ bool Conversion::copy_unchanged_lines() {
             const std::string_view line =
                 block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
             const bool directive = hash && st.comment_depth == 0 && st.in_string == 0;
-            if (directive && st.in_define == 0) follow_branch(scanner, line, first);
+            if (directive && st.in_define == 0) follow_branch(*this, line, first, last);
             if (directive) st.in_define = 1;
             const scan::BlockRun one =
                 scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);

@@ -36,6 +36,13 @@ public:
     cond::Symbols symbols;
     LiftedComments lifted;
     HeaderInput input{*this, lifted, *this};
+    // The lines of the conditionals open here, innermost last (as many as
+    // the scanner follows), for the listing of alternative headers.
+    struct Condition {
+        std::string line, type_line;
+        to_ansi::ProtoNode* listed_before = nullptr;
+    };
+    std::vector<Condition> open_conditions;
 
     // Messages go to err_stream, or collect in held_messages when it is set
     // (a conversion on a thread of its own: the run writes them in order).

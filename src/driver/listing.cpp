@@ -13,6 +13,11 @@ void write_listing_block(LineSource& out, const Options& opt, to_ansi::ProtoNode
     write_out(out, format_message(text_of(opt, LIST_BANNER), out.input_name.c_str(), 0));
     for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
         std::string& t = node->text;
+        if (node->directive) {
+            write_out(out, t);
+            write_out(out, "\n");
+            continue;
+        }
         // A text joined with the type-only line has its type, even one
         // written as a macro call ("API_DECL(int) parse(parser_t *p)").
         const bool typed = node->joined || has_return_type(t) == 1;

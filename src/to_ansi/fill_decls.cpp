@@ -62,7 +62,7 @@ void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static) 
     std::string name, list;
     bool is_static = false;
     for (const ProtoNode* n = first; n != nullptr; n = n->next) {
-        if (!split_header(n->text, &name, &list, &is_static)) continue;
+        if (n->directive || !split_header(n->text, &name, &list, &is_static)) continue;
         if (is_static && !with_static) continue;
         table.add(name, list);
     }

@@ -20,6 +20,20 @@ struct LiftedComments {
 // What reading a construct over several lines uses: the queue it reads
 // them from, where the comments lifted out of it go, and where a message
 // about it goes.
+namespace to_ansi {
+struct ProtoNode;
+}
+
+// The innermost conditional open before a construct: its "#if" line, the
+// type alone on the line before that, and the last header recorded before
+// it (the head of the records when none).
+struct OpenCondition {
+    bool known = false;
+    std::string_view line;
+    std::string_view type_line;
+    to_ansi::ProtoNode* listed_before = nullptr;
+};
+
 struct HeaderInput {
     LineFeed& lines;
     LiftedComments& lifted;
@@ -27,6 +41,8 @@ struct HeaderInput {
     // With -l, the end of the last list left as it stands: the scan reads
     // its text again, and no "(" or void before this reaches a converter.
     Mark kept_end{};
+    // The innermost conditional open before the construct, when known.
+    OpenCondition open{};
 };
 
 // With -l, a list that is not converted stays as it stands, lines and

@@ -6,6 +6,7 @@
 
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
+#include "to_ansi/alternatives.h"
 #include "to_ansi/param_list.h"
 #include "to_ansi/promote.h"
 #include "to_ansi/wrap_header.h"
@@ -23,6 +24,9 @@ void reset(AnsiState& st) {
     st.proto_tail = &st.proto_list;
     st.names.param_count = 0;
     st.kr_decl_count = 0;
+    st.directive_at = Pos{};
+    st.closed_groups = 0;
+    if (st.alternative) reset(*st.alternative);
 }
 
 AnsiState::~AnsiState() { reset(*this); }
@@ -183,8 +187,10 @@ int split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
 Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
     st.kr_decl_count = 0;
     st.grouped_decls = false;
+    st.directive_at = Pos{};
     Pos p = skip_to_code(in, text);
     st.lead_to = in.lifted.pending_length;
+    if (p.c() == '#' && first_on_line(p)) st.directive_at = p;
     if (!(is_letter(p.c()) || p.c() == '_' || p.c() == '{')) return Pos{};
     std::string decl, base, more;
     // The last entry of the declaration read last, whose comments are
@@ -215,7 +221,10 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
         }
         close_open();
         // A directive between a header and its brace means it is no header.
-        if (p.c() == '#' && first_on_line(p)) return Pos{};
+        if (p.c() == '#' && first_on_line(p)) {
+            st.directive_at = p;
+            return Pos{};
+        }
         // So does the next function's header, behind a macro call that
         // defines a function and has no ";" ("STR_TO_TYPE_FUNC(f, int)").
         if (first_on_line(p) && begins_like_header(p.line->text)) return Pos{};
@@ -517,6 +526,13 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
         }
     }
 
+    // Without -p every branch is read: alternative headers under "#if".
+    if (brace.none() && names_only == 1 && may_be_header && !st.directive_at.none() &&
+        !opt.on(OPT_PREPROCESS)) {
+        in.lifted.pending_comments.resize(noted);
+        in.lifted.pending_length = noted;
+        if (convert_alternatives(st, opt, in, type_line, out, paren, end) == 1) return 1;
+    }
     space_if_asked(opt, list);
     if (brace.none() && layout) {
         keep_list(in, paren, end, noted);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ struct ProtoNode {
     ProtoNode* next = nullptr;
     std::string text;
     bool joined = false;  // text begins with the type-only line before the header
+    bool directive = false;  // a directive line around alternative headers
 };
 
 struct AnsiState {
@@ -45,6 +47,14 @@ struct AnsiState {
     std::array<std::size_t, MAX_PARAMS> own_from{};
     std::array<std::size_t, MAX_PARAMS> comment_to{};
     std::size_t lead_to = 0;
+    // The directive line that the declarations ran into, if any.
+    Pos directive_at{};
+    // Alternative headers under "#if": the state that converts each, set
+    // in it; and how many conditionals opened before a header its group
+    // closed.
+    std::unique_ptr<AnsiState> alternative;
+    bool in_alternative = false;
+    int closed_groups = 0;
     ProtoNode proto_list;
     ProtoNode* proto_tail = &proto_list;
 

@@ -1,0 +1,366 @@
+#include "to_ansi/alternatives.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "scan/recognise.h"
+#include "scan/text_utils.h"
+#include "to_ansi/wrap_header.h"
+
+namespace zade::to_ansi {
+
+namespace {
+
+enum class Dir { NONE, OPEN, NEXT, CLOSE, OTHER };
+
+// What a line is to a conditional group: "#if", "#ifdef" and "#ifndef"
+// open one, "#elif" and "#else" begin its next branch, "#endif" closes it.
+// A directive that goes on past its line is another one.
+Dir directive_of(std::string_view text) {
+    std::size_t p = skip_blanks(text);
+    if (p >= text.size() || text[p] != '#') return Dir::NONE;
+    if (ends_with_backslash(text)) return Dir::OTHER;
+    const std::size_t open = text.rfind("/*");
+    if (open != npos && text.find("*/", open + 2) == npos) return Dir::OTHER;
+    ++p;
+    p += skip_blanks(text.substr(p));
+    std::size_t e = p;
+    while (e < text.size() && is_ident_char(text[e])) ++e;
+    const std::string_view w = text.substr(p, e - p);
+    if (w == "if" || w == "ifdef" || w == "ifndef") return Dir::OPEN;
+    if (w == "elif" || w == "else") return Dir::NEXT;
+    if (w == "endif") return Dir::CLOSE;
+    return Dir::OTHER;
+}
+
+// Blanks and comments that end on the line, or nothing.
+bool comment_or_blank(std::string_view text) {
+    std::size_t p = 0;
+    for (;;) {
+        p += skip_blanks(text.substr(p));
+        if (p == text.size()) return true;
+        if (text.compare(p, 2, "//") == 0) return text.back() != '\\';
+        if (text.compare(p, 2, "/*") != 0) return false;
+        const std::size_t close = text.find("*/", p + 2);
+        if (close == npos) return false;
+        p = close + 2;
+    }
+}
+
+bool holds_comment(std::string_view text) {
+    return text.find("/*") != npos || text.find("//") != npos;
+}
+
+// A line that may stand among declarations: no directive, brace or
+// comment that goes on past it.
+bool declaration_line(std::string_view text) {
+    if (text.find_first_of("#{}") != npos || ends_with_backslash(text)) return false;
+    const std::size_t open = text.rfind("/*");
+    return open == npos || text.find("*/", open + 2) != npos;
+}
+
+// The "(" of a header that begins its line ("main (argc, argv, env)",
+// "local void help()"): words and stars before it, the last a name, and
+// no ";" on the line. npos when the line is no such header.
+std::size_t header_paren(std::string_view text) {
+    if (text.find(';') != npos) return npos;
+    const std::size_t paren = text.find('(');
+    if (paren == npos) return npos;
+    std::size_t name_end = paren;
+    while (name_end > 0 && is_blank(text[name_end - 1])) --name_end;
+    if (name_end == 0 || !is_ident_char(text[name_end - 1])) return npos;
+    for (std::size_t i = 0; i < paren; ++i)
+        if (!(is_ident_char(text[i]) || is_blank(text[i]) || text[i] == '*')) return npos;
+    const std::size_t first = skip_blanks(text);
+    if (!(is_letter(text[first]) || text[first] == '_')) return npos;
+    return paren;
+}
+
+// A type alone on its line, comments aside: the return type of the header
+// below it, for the listing.
+bool type_only(std::string_view text, std::string* type) {
+    std::string work(text);
+    if (is_type_line(work) != 1) return false;
+    std::size_t from = skip_blanks(work);
+    std::size_t to = work.size();
+    while (to > from && is_blank(work[to - 1])) --to;
+    type->assign(work, from, to - from);
+    return true;
+}
+
+// The lines of one alternative, read by a conversion of its own: the
+// header's line is not among them, and a "{" line of its own ends them.
+class SubFeed final : public LineFeed {
+public:
+    SubFeed(std::vector<Line>& lines, Reporter& reporter) : lines_(lines), reporter_(reporter) {}
+
+    Line& next_line() override {
+        if (read_ >= lines_.size()) reporter_.fatal(MSG_UNDECIDABLE);
+        return lines_[read_++];
+    }
+    void begin_lookahead() override { read_ = base_; }
+    void consume_lookahead() override { base_ = read_; }
+    int lookahead_count() const override { return static_cast<int>(read_ - base_); }
+    void consume_first(int count) override { base_ += static_cast<std::size_t>(count); }
+    void rewind_lookahead(int count) override { read_ = base_ + static_cast<std::size_t>(count); }
+    Line& lookahead_line(int i) override { return lines_[base_ + static_cast<std::size_t>(i)]; }
+    void push_back_rest(std::string_view, const Line&) override { pushed_ = true; }
+
+    // The conversion took every line, up to the closing "{".
+    bool finished() const { return pushed_ && read_ == lines_.size(); }
+
+private:
+    std::vector<Line>& lines_;
+    Reporter& reporter_;
+    std::size_t read_ = 0;
+    std::size_t base_ = 0;
+    bool pushed_ = false;
+};
+
+// A copy of a line, ended with a plain line end: the pieces are joined
+// with "\n" and take the header line's end at the end.
+Line plain_copy(const Line& line) {
+    Line copy;
+    copy.text = line.text;
+    copy.seq = line.seq;
+    return copy;
+}
+
+struct Alternative {
+    std::vector<Line> before;   // comment and type lines before its header
+    Line header;                // the line with the "("
+    std::size_t paren = npos;
+    std::string prefix;         // the header's text before the "("
+    std::string type_line;      // the type alone on the line before, if any
+    std::vector<Line> lines;    // the lines after the header's, "{" last
+    std::string converted;      // its lines once converted
+};
+
+// Records a directive line behind `after` (the last record when null).
+void append_node(AnsiState& st, Reporter& reporter, std::string_view text, ProtoNode* after = nullptr) {
+    ProtoNode* node = new (std::nothrow) ProtoNode;
+    if (node == nullptr) reporter.fatal(MSG_NO_MEMORY);
+    node->text = text;
+    while (!node->text.empty() && (is_blank(node->text.back()) || node->text.back() == '\r'))
+        node->text.pop_back();
+    node->directive = true;
+    if (after == nullptr) after = st.proto_tail;
+    node->next = after->next;
+    after->next = node;
+    if (st.proto_tail == after) st.proto_tail = node;
+}
+
+// Moves the headers that `from` recorded behind those of `to`.
+void take_records(AnsiState& to, AnsiState& from) {
+    if (from.proto_list.next == nullptr) return;
+    to.proto_tail->next = from.proto_list.next;
+    to.proto_tail = from.proto_tail;
+    from.proto_list.next = nullptr;
+    from.proto_tail = &from.proto_list;
+}
+
+}  // namespace
+
+int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
+                         std::string_view type_line, std::string& out, Pos paren, Pos end) {
+    const Pos directive = st.directive_at;
+    if (directive.none() || st.in_alternative) return 0;
+    const Dir first_kind = directive_of(directive.line->text);
+    // A header whose group opened before it, or a header before the group.
+    const bool headers_in_branches = first_kind == Dir::NEXT;
+    if (!headers_in_branches && first_kind != Dir::OPEN) return 0;
+    // The header's list ends on its line, which holds nothing before it.
+    if (end.line != paren.line || skip_blanks(end.rest()) != end.rest().size()) return 0;
+    for (char c : out)
+        if (in_set(c, ";{}#/\"'")) return 0;
+
+    // The lines read after the list's, up to the directive: the header's
+    // own declarations, or those that every alternative shares.
+    std::vector<Line> own;
+    const int read = in.lines.lookahead_count();
+    int i = 0;
+    for (int j = 0; j < read; ++j)
+        if (&in.lines.lookahead_line(j) == end.line) i = j + 1;
+    for (;; ++i) {
+        if (i >= read) return 0;
+        const Line& line = in.lines.lookahead_line(i);
+        if (&line == directive.line) break;
+        if (!declaration_line(line.text)) return 0;
+        // Shared lines go to every alternative: their comments would too.
+        if (!headers_in_branches && holds_comment(line.text)) return 0;
+        own.push_back(plain_copy(line));
+    }
+
+    // The branches, up to the "#endif", reading ahead no further than the
+    // queue holds.
+    auto next = [&]() -> Line* {
+        if (in.lines.lookahead_count() >= MAX_PENDING - 1) return nullptr;
+        return &in.lines.next_line();
+    };
+    std::vector<Line> directives{plain_copy(*directive.line)};
+    std::vector<std::vector<Line>> branches(1);
+    for (;;) {
+        const Line* line = next();
+        if (line == nullptr) return 0;
+        const Dir kind = directive_of(line->text);
+        if (kind == Dir::OPEN || kind == Dir::OTHER) return 0;
+        if (kind == Dir::NONE) {
+            branches.back().push_back(plain_copy(*line));
+            continue;
+        }
+        directives.push_back(plain_copy(*line));
+        if (kind == Dir::CLOSE) break;
+        branches.emplace_back();
+    }
+    // After it: comment lines, or declarations that every alternative
+    // shares, then the "{".
+    std::vector<Line> tail, tail_comments;
+    Pos brace;
+    for (;;) {
+        Line* line = next();
+        if (line == nullptr) return 0;
+        const std::size_t p = skip_blanks(line->text);
+        if (p < line->text.size() && line->text[p] == '{') {
+            brace = Pos{line, p};
+            break;
+        }
+        if (comment_or_blank(line->text)) tail_comments.push_back(plain_copy(*line));
+        else if (declaration_line(line->text) && !holds_comment(line->text)) tail.push_back(plain_copy(*line));
+        else return 0;
+    }
+    if (!tail.empty() && !tail_comments.empty()) return 0;
+    // One branch alone is no alternative: without it the header has no
+    // declarations ("#ifdef MSDOS", "int mode;", "#endif").
+    if (!headers_in_branches && branches.size() < 2) return 0;
+
+    // Each alternative as it would stand alone before a "{".
+    Line brace_line;
+    brace_line.text = "{";
+    std::vector<Alternative> alts;
+    auto alternative_here = [&](const std::vector<Line>& body) {
+        Alternative& a = alts.emplace_back();
+        a.header = plain_copy(*paren.line);
+        a.paren = paren.at;
+        a.prefix = out;
+        a.type_line = type_line;
+        if (headers_in_branches && a.type_line.empty() && in.open.known) a.type_line = in.open.type_line;
+        a.lines = body;
+    };
+    if (headers_in_branches) {
+        alternative_here(own);
+        for (const std::vector<Line>& lines : branches) {
+            Alternative& a = alts.emplace_back();
+            std::size_t k = 0;
+            for (; k < lines.size(); ++k) {
+                const std::string& text = lines[k].text;
+                a.paren = header_paren(text);
+                if (a.paren != npos) break;
+                std::string type;
+                if (type_only(text, &type)) a.type_line = type;
+                else if (!comment_or_blank(text)) return 0;
+                else a.type_line.clear();
+                a.before.push_back(lines[k]);
+            }
+            if (k == lines.size()) return 0;
+            a.header = lines[k];
+            a.prefix = a.header.text.substr(0, a.paren + 1);
+            // A type before the group serves a header without one.
+            if (a.type_line.empty() && a.before.empty()) a.type_line = in.open.type_line;
+            for (++k; k < lines.size(); ++k) {
+                if (!declaration_line(lines[k].text)) return 0;
+                a.lines.push_back(lines[k]);
+            }
+        }
+    } else {
+        for (const std::vector<Line>& lines : branches) {
+            std::vector<Line> body = own;
+            for (const Line& line : lines) {
+                if (!declaration_line(line.text) || header_paren(line.text) != npos) return 0;
+                body.push_back(line);
+            }
+            alternative_here(body);
+        }
+    }
+
+    // Converted one by one, by a state of their own, which records them too.
+    if (!st.alternative) st.alternative = std::make_unique<AnsiState>();
+    AnsiState& sub = *st.alternative;
+    sub.in_alternative = true;
+    const bool recording = opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS);
+    for (Alternative& a : alts) {
+        a.lines.insert(a.lines.end(), tail.begin(), tail.end());
+        a.lines.push_back(brace_line);
+        SubFeed feed(a.lines, in.reporter);
+        LiftedComments lifted;
+        HeaderInput alone{feed, lifted, in.reporter};
+        std::string text = a.prefix;
+        const int done = convert_to_ansi(sub, opt, alone, a.type_line, text, Pos{&a.header, a.paren});
+        if (done != 1 || !feed.finished()) {
+            // Nothing of a failed try is listed.
+            while (sub.proto_list.next != nullptr) {
+                ProtoNode* n = sub.proto_list.next;
+                sub.proto_list.next = n->next;
+                delete n;
+            }
+            sub.proto_tail = &sub.proto_list;
+            return 0;
+        }
+        for (const Line& line : a.before) a.converted.append(line.text).append("\n");
+        a.converted += text;
+        a.converted += '\n';
+        a.converted += lifted.pending_comments;
+    }
+
+    std::string result;
+    if (!headers_in_branches) result.append(directives[0].text).append("\n");
+    for (std::size_t k = 0; k < alts.size(); ++k) {
+        result += alts[k].converted;
+        result.append(directives[headers_in_branches ? k : k + 1].text).append("\n");
+    }
+    for (const Line& line : tail_comments) result.append(line.text).append("\n");
+    result.pop_back();
+    if (opt.on(OPT_LAYOUT)) end_lines_as(result, line_end(*paren.line));
+    out.swap(result);
+
+    if (recording) {
+        // Each prototype under its own directives, so that the listing
+        // suits every system; without the directive that opened the group
+        // only the first alternative can be listed.
+        if (headers_in_branches && !in.open.known) {
+            ProtoNode* first = sub.proto_list.next;
+            if (first != nullptr) {
+                ProtoNode* rest = first->next;
+                first->next = nullptr;
+                sub.proto_tail = first;
+                while (rest != nullptr) {
+                    ProtoNode* n = rest;
+                    rest = rest->next;
+                    delete n;
+                }
+            }
+            take_records(st, sub);
+        } else {
+            // The "#if" goes before what was recorded since it stood.
+            if (headers_in_branches)
+                append_node(st, in.reporter, in.open.line, in.open.listed_before);
+            else
+                append_node(st, in.reporter, directives[0].text);
+            std::size_t d = headers_in_branches ? 0 : 1;
+            while (sub.proto_list.next != nullptr) {
+                ProtoNode* n = sub.proto_list.next;
+                sub.proto_list.next = n->next;
+                n->next = nullptr;
+                st.proto_tail->next = n;
+                st.proto_tail = n;
+                append_node(st, in.reporter, directives[d++].text);
+            }
+            sub.proto_tail = &sub.proto_list;
+        }
+    }
+    st.closed_groups = headers_in_branches ? 1 : 0;
+    in.lines.push_back_rest(brace.rest(), *brace.line);
+    return 1;
+}
+
+}  // namespace zade::to_ansi

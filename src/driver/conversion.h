@@ -94,6 +94,7 @@ public:
 
     // The read-ahead queue, for the converters.
     Line& next_line() override { return driver::next_line(lines, *this); }
+    bool has_next_line() override { return driver::has_next_line(lines, *this); }
     void begin_lookahead() override { driver::begin_lookahead(lines); }
     void consume_lookahead() override { driver::consume_lookahead(lines); }
     int lookahead_count() const override { return lines.lookahead; }

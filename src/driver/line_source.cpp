@@ -108,6 +108,15 @@ Line& next_line(LineSource& ls, Reporter& reporter) {
     return line;
 }
 
+bool has_next_line(LineSource& ls, Reporter& reporter) {
+    if (ls.lookahead < ls.pending_count) return true;
+    if (ls.pending_count == MAX_PENDING) return false;
+    // The line read waits in the queue for next_line.
+    if (!read_line(ls, reporter, slot(ls, ls.pending_count))) return false;
+    ++ls.pending_count;
+    return true;
+}
+
 void begin_lookahead(LineSource& ls) { ls.lookahead = 0; }
 
 void consume_lookahead(LineSource& ls) {

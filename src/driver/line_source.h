@@ -71,6 +71,7 @@ bool read_line(LineSource& ls, Reporter& reporter, Line& buffer);
 
 // The queue's side of the LineFeed a converter reads through.
 Line& next_line(LineSource& ls, Reporter& reporter);
+bool has_next_line(LineSource& ls, Reporter& reporter);
 void begin_lookahead(LineSource& ls);
 void consume_lookahead(LineSource& ls);
 void consume_first(LineSource& ls, int count);

@@ -95,6 +95,9 @@ public:
     // run with message 1 at the end of the input or when MAX_PENDING lines
     // wait.
     virtual Line& next_line() = 0;
+    // Whether next_line has a line to give without ending the run: false
+    // at the end of the input and when the queue is full.
+    virtual bool has_next_line() = 0;
     // A converter starts reading ahead from the first waiting line.
     virtual void begin_lookahead() = 0;
     // The lines the construct has read leave the queue (the last of them

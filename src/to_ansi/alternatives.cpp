@@ -95,6 +95,7 @@ class SubFeed final : public LineFeed {
 public:
     SubFeed(std::vector<Line>& lines, Reporter& reporter) : lines_(lines), reporter_(reporter) {}
 
+    bool has_next_line() override { return read_ < lines_.size(); }
     Line& next_line() override {
         if (read_ >= lines_.size()) reporter_.fatal(MSG_UNDECIDABLE);
         return lines_[read_++];
@@ -195,7 +196,7 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
     // The branches, up to the "#endif", reading ahead no further than the
     // queue holds.
     auto next = [&]() -> Line* {
-        if (in.lines.lookahead_count() >= MAX_PENDING - 1) return nullptr;
+        if (in.lines.lookahead_count() >= MAX_PENDING - 1 || !in.lines.has_next_line()) return nullptr;
         return &in.lines.next_line();
     };
     std::vector<Line> directives{plain_copy(*directive.line)};

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process wall time and peak memory of zade beside cat (and cproto
-# when it is installed), side by side in one run, on generated old-style C.
+# when it is installed), side by side in one run, on generated old-style C
+# and on real old code: the files of less and nethack that
+# ../shared/realcode lists, concatenated and repeated to the same size (when
+# ../shared/realcode/fetch has downloaded them; ZADE_CORPUS and
+# ZADE_REALCODE move them, as for bench/layout.sh).
 #
 #   bench/measure.sh [SIZE_MB...]
 #   bench/measure.sh --tree [FILES [TOTAL_MB]]
@@ -15,6 +19,7 @@
 #   SIZES   sizes to measure when no argument is given
 #   RUNS    timed runs per command and size (default 5 up to 20 MiB, 3 above)
 #   SEED    seed of the generator (default 1)
+#   INPUTS  which inputs: "gen real" (default), "gen" or "real"
 #   ZADE    a zade binary to measure instead of building one
 # It builds a release binary in <repo>/build-release, writes the inputs into a
 # temporary folder (removed at the end) and prints, for each command and size,
@@ -43,6 +48,9 @@ else
     sizes=${SIZES:-10 100}
 fi
 seed=${SEED:-1}
+inputs=${INPUTS:-gen real}
+realcode=${ZADE_REALCODE:-$repo/../shared/realcode}
+corpus=${ZADE_CORPUS:-${TMPDIR:-/tmp}/zade-realcode}
 for s in $sizes; do
     case $s in
         '' | *[!0-9]*) echo "measure.sh: size '$s' is not a whole number of MiB" >&2; exit 2 ;;
@@ -201,20 +209,70 @@ time_with_clock() {
     awk -v t="$ns" -v s="$shell_start" 'BEGIN { d = t - s; if (d < 0) d = 0; printf "%.6f\n", d / 1e9 }'
 }
 
+# The real code's files, as realcode's lists name them.
+real_files=$work/real-files.txt
+: >"$real_files"
+case " $inputs " in
+*" real "*)
+    if [ -f "$realcode/files.txt" ] && [ -f "$realcode/flags.txt" ] && [ -d "$corpus" ]; then
+        awk -v corpus="$corpus" '
+            FNR == NR { if ($1 !~ /^#/ && NF >= 2) dir[$1] = $2; next }
+            $1 !~ /^#/ && NF >= 2 && ($1 in dir) { print corpus "/" dir[$1] "/" $2 }
+        ' "$realcode/flags.txt" "$realcode/files.txt" | while read -r f; do
+            [ -f "$f" ] && printf '%s\n' "$f"
+        done >"$real_files"
+    fi
+    [ -s "$real_files" ] || log "no real code in $corpus (run $realcode/fetch): measuring the generated input alone"
+    ;;
+esac
+
+# Writes the input of `size` MiB for `input` to in.c; false when there is none.
+make_input() {
+    local input=$1 size=$2
+    case $input in
+    gen)
+        log "generating $size MiB"
+        python3 "$here/gen_input.py" "$size" --seed "$seed" -o in.c
+        ;;
+    real)
+        [ -s "$real_files" ] || return 1
+        log "concatenating real code to $size MiB"
+        python3 - "$real_files" "$size" <<'PY'
+import sys
+files = [l.rstrip("\n") for l in open(sys.argv[1])]
+want = int(sys.argv[2]) << 20
+texts = []
+for f in files:
+    t = open(f, "rb").read()
+    texts.append(t if t.endswith(b"\n") else t + b"\n")
+out, n = [], 0
+while n < want:
+    for t in texts:
+        out.append(t)
+        n += len(t)
+        if n >= want:
+            break
+open("in.c", "wb").write(b"".join(out))
+PY
+        ;;
+    *) return 1 ;;
+    esac
+    chmod 644 in.c
+}
+
 results=$work/results.tsv
 : >"$results"
 started=$(date +%s)
 
 for size in $sizes; do
+  for input in $inputs; do
     runs=${RUNS:-}
     if [ -z "$runs" ]; then
         if [ "$size" -le 20 ]; then runs=5; else runs=3; fi
     fi
-    log "generating $size MiB"
-    python3 "$here/gen_input.py" "$size" --seed "$seed" -o in.c
-    chmod 644 in.c
+    make_input "$input" "$size" || continue
     # Lines indented by a tab and no directive: statements and declarations
-    # of the bodies.
+    # of the bodies (of the generated input only).
     python3 -c '
 import sys
 lines = [l for l in open("in.c", "rb").read().split(b"\n") if l.startswith(b"\t") and not l.lstrip().startswith(b"#")]
@@ -224,11 +282,14 @@ open("bodies.c", "wb").write(b"void all(void)\n{\n" + b"\n".join(lines) + b"\n}\
     for idx in "${!commands[@]}"; do
         label=${labels[$idx]}
         cmd=${commands[$idx]}
+        case $input:$label in
+            real:*bodies | real:cproto*) continue ;;
+        esac
         case $label in
             *bodies) bytes=$(wc -c <bodies.c) ;;
             *) bytes=$(wc -c <in.c) ;;
         esac
-        log "  $size MiB: $label ($runs runs)"
+        log "  $size MiB $input: $label ($runs runs)"
         # One checked run first: its exit status, its messages and its peak memory.
         rss=-
         status=0
@@ -256,9 +317,10 @@ open("bodies.c", "wb").write(b"void all(void)\n{\n" + b"\n".join(lines) + b"\n}\
         else
             median=$(time_with_clock "$cmd" "$runs")
         fi
-        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$size" "$bytes" "$median" "$rss" "$note" >>"$results"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$input" "$size" "$bytes" "$median" "$rss" "$note" >>"$results"
     done
     rm -f in.c bodies.c out.c
+  done
 done
 
 # --- report ------------------------------------------------------------------
@@ -280,67 +342,74 @@ python3 - "$results" <<'EOF'
 import sys
 
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
-# Each command against cat on the same input.
-cat = {}
-for label, size, nbytes, median, rss, note in rows:
-    if label in ("cat", "cat bodies"):
-        cat[(label, size)] = float(median)
+names = {"gen": "generated old-style C", "real": "real old code (less and nethack, repeated)"}
+for input in dict.fromkeys(r[1] for r in rows):
+    part = [r for r in rows if r[1] == input]
+    print("input: %s" % names.get(input, input))
+    # Each command against cat on the same input.
+    cat = {}
+    for label, _, size, nbytes, median, rss, note in part:
+        if label in ("cat", "cat bodies"):
+            cat[(label, size)] = float(median)
 
+    def base(label):
+        return "cat bodies" if label.endswith("bodies") else "cat"
 
-def base(label):
-    return "cat bodies" if label.endswith("bodies") else "cat"
+    head = ("command", "MiB", "median s", "MiB/s", "x cat", "peak RSS MiB", "note")
+    table = []
+    for label, _, size, nbytes, median, rss, note in part:
+        t = float(median)
+        mib = int(nbytes) / (1 << 20)
+        rate = "%.0f" % (mib / t) if t > 0 else "-"
+        ratio = "%.2f" % (t / cat[(base(label), size)]) if cat.get((base(label), size)) else "-"
+        peak = "%.1f" % (int(rss) / 1024) if rss != "-" else "-"
+        table.append((label, "%.1f" % mib, "%.3f" % t, rate, ratio, peak, note))
+    widths = [max(len(r[i]) for r in table + [head]) for i in range(len(head))]
+    fmt = "  ".join("%%-%ds" % w if i in (0, 6) else "%%%ds" % w for i, w in enumerate(widths))
+    print((fmt % head).rstrip())
+    for r in table:
+        print((fmt % r).rstrip())
 
+    sizes = sorted({int(r[2]) for r in part})
+    if len(sizes) > 1:
+        lo, hi = sizes[0], sizes[-1]
+        print()
+        print("scaling: time(%d MiB) / time(%d MiB), the size grows %.1fx" % (hi, lo, hi / lo))
+        times = {(r[0], int(r[2])): float(r[4]) for r in part}
+        for label in dict.fromkeys(r[0] for r in part):
+            if (label, lo) in times and (label, hi) in times and times[(label, lo)] > 0:
+                print("  %-10s %.2f" % (label, times[(label, hi)] / times[(label, lo)]))
 
-head = ("command", "MiB", "median s", "MiB/s", "x cat", "peak RSS MiB", "note")
-table = []
-for label, size, nbytes, median, rss, note in rows:
-    t = float(median)
-    mib = int(nbytes) / (1 << 20)
-    rate = "%.0f" % (mib / t) if t > 0 else "-"
-    ratio = "%.2f" % (t / cat[(base(label), size)]) if cat.get((base(label), size)) else "-"
-    peak = "%.1f" % (int(rss) / 1024) if rss != "-" else "-"
-    table.append((label, "%.1f" % mib, "%.3f" % t, rate, ratio, peak, note))
-widths = [max(len(r[i]) for r in table + [head]) for i in range(len(head))]
-fmt = "  ".join("%%-%ds" % w if i in (0, 6) else "%%%ds" % w for i, w in enumerate(widths))
-print((fmt % head).rstrip())
-for r in table:
-    print((fmt % r).rstrip())
-
-sizes = sorted({int(r[1]) for r in rows})
-if len(sizes) > 1:
-    lo, hi = sizes[0], sizes[-1]
+    # The targets hold for the 100 MiB input: time against cat, memory
+    # without a listing, -p no slower than the default direction, and time
+    # linear in size from 10 MiB.
+    by = {(r[0], int(r[2])): r for r in part}
+    if ("cat", 100) in by:
+        print()
+        print("targets (100 MiB):")
+        cat100 = float(by[("cat", 100)][4])
+        for label, limit in (("zade", 3), ("zade -a", 4), ("zade -e", 4), ("zade -p", 3)):
+            if (label, 100) in by:
+                x = float(by[(label, 100)][4]) / cat100
+                print("  %-10s %5.2fx cat   (at most %dx)   %s"
+                      % (label, x, limit, "ok" if x <= limit else "MISSED"))
+        if ("zade -p", 100) in by and ("zade", 100) in by:
+            x = float(by[("zade -p", 100)][4]) / float(by[("zade", 100)][4])
+            print("  %-10s %5.2fx zade  (at most 1)    %s" % ("zade -p", x, "ok" if x <= 1 else "MISSED"))
+        if ("zade bodies", 100) in by and ("cat bodies", 100) in by:
+            x = float(by[("zade bodies", 100)][4]) / float(by[("cat bodies", 100)][4])
+            print("  %-10s %5.2fx cat   (lines no converter reads, for reference)" % ("bodies", x))
+        for label in ("zade", "zade -a", "zade -p"):
+            rss = by.get((label, 100), [None] * 6)[5]
+            if rss not in (None, "-"):
+                mib = int(rss) / 1024
+                print("  %-10s %5.1f MiB peak (under 16)    %s"
+                      % (label, mib, "ok" if mib < 16 else "MISSED"))
+        if 10 in sizes:
+            for label in ("zade", "zade -a", "zade -e", "zade -p"):
+                if (label, 10) in by and (label, 100) in by:
+                    x = float(by[(label, 100)][4]) / float(by[(label, 10)][4])
+                    print("  %-10s %5.2f time(100)/time(10) (at most 11)   %s"
+                          % (label, x, "ok" if x <= 11 else "MISSED"))
     print()
-    print("scaling: time(%d MiB) / time(%d MiB), the size grows %.1fx" % (hi, lo, hi / lo))
-    times = {(r[0], int(r[1])): float(r[3]) for r in rows}
-    for label in dict.fromkeys(r[0] for r in rows):
-        if (label, lo) in times and (label, hi) in times and times[(label, lo)] > 0:
-            print("  %-10s %.2f" % (label, times[(label, hi)] / times[(label, lo)]))
-
-# The targets hold for the 100 MiB input: time against cat, memory without a
-# listing, and time linear in size from 10 MiB.
-by = {(r[0], int(r[1])): r for r in rows}
-if ("cat", 100) in by:
-    print()
-    print("targets (100 MiB):")
-    cat100 = float(by[("cat", 100)][3])
-    for label, limit in (("zade", 3), ("zade -a", 4), ("zade -e", 4), ("zade -p", 3)):
-        if (label, 100) in by:
-            x = float(by[(label, 100)][3]) / cat100
-            print("  %-10s %5.2fx cat   (at most %dx)   %s"
-                  % (label, x, limit, "ok" if x <= limit else "MISSED"))
-    if ("zade bodies", 100) in by and ("cat bodies", 100) in by:
-        x = float(by[("zade bodies", 100)][3]) / float(by[("cat bodies", 100)][3])
-        print("  %-10s %5.2fx cat   (lines no converter reads, for reference)" % ("bodies", x))
-    for label in ("zade", "zade -a", "zade -p"):
-        rss = by.get((label, 100), [None] * 5)[4]
-        if rss not in (None, "-"):
-            mib = int(rss) / 1024
-            print("  %-10s %5.1f MiB peak (under 16)    %s"
-                  % (label, mib, "ok" if mib < 16 else "MISSED"))
-    if 10 in sizes:
-        for label in ("zade", "zade -a", "zade -e", "zade -p"):
-            if (label, 10) in by and (label, 100) in by:
-                x = float(by[(label, 100)][3]) / float(by[(label, 10)][3])
-                print("  %-10s %5.2f time(100)/time(10) (at most 11)   %s"
-                      % (label, x, "ok" if x <= 11 else "MISSED"))
 EOF

@@ -30,6 +30,7 @@ constexpr LongOption LONG_OPTIONS[] = {
     {"keep-const", 'C', Value::none},
     {"define", 'D', Value::required},
     {"append-listing", 'E', Value::none},
+    {"prototypes", 'F', Value::required},
     {"help", 'H', Value::none},
     {"in-place", 'I', Value::none},
     {"sjis", 'J', Value::none},
@@ -84,6 +85,7 @@ struct ArgScan {
     bool flag(char letter);
     void plain(const std::string& arg);
     void name_listing(const std::string& rest);
+    void name_prototypes(const std::string& rest);
     void promote(std::string_view rest);
     void threads(std::string_view digits);
     void layout(std::string_view digits);
@@ -127,6 +129,11 @@ void ArgScan::plain(const std::string& arg) {
         s.error_name_waiting = false;
         return;
     }
+    if (s.prototype_names_waiting > 0) {
+        s.prototype_files.push_back(arg);
+        --s.prototype_names_waiting;
+        return;
+    }
     // With -i, -n and --diff every one names a file or a folder; else the
     // first two name the input and the output.
     s.plain_args.push_back(arg);
@@ -147,6 +154,13 @@ void ArgScan::name_listing(const std::string& rest) {
         s.list_name = rest;
         s.list_named = true;
     }
+}
+
+void ArgScan::name_prototypes(const std::string& rest) {
+    // Filling declarations is what the prototypes are for.
+    o().options |= OPT_FILL_DECLS;
+    if (rest.empty()) ++s.prototype_names_waiting;
+    else s.prototype_files.push_back(rest);
 }
 
 void ArgScan::promote(std::string_view rest) {
@@ -200,6 +214,7 @@ void ArgScan::group(const std::string& arg) {
         case '?':
         case 'H': usage(run.start_err, USAGE_LINE_COUNT); break;
         case 'D': opt.defined_names.push_back(rest); return;
+        case 'F': name_prototypes(rest); return;
         case 'J':
             if (i + 1 < arg.size() && arg[i + 1] == '0') {
                 opt.sjis_source = 0;
@@ -269,6 +284,7 @@ void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) 
     // argument can have redirected yet.
     case 'H': usage(run.out_stream, USAGE_LINE_COUNT); return;
     case 'D': o.defined_names.push_back(value); return;
+    case 'F': name_prototypes(value); return;
     case 'J': o.sjis_source = 1; return;
     case '0': o.sjis_source = 0; return;
     case 'O': name_listing(value); return;

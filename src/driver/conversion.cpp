@@ -384,7 +384,7 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     to_ansi::add_headers(own, ansi.proto_list.next, true);
     // With -l a filled declaration longer than the limit wraps as a header.
     to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
-                               options.on(OPT_SPACE_COMMAS) ? " " : "");
+                               options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes);
     write_out(lines, text);
     flush_out(lines);
 }

@@ -121,6 +121,30 @@ void open_error_stream(Run& run) {
     if (run.settings.error_named) reopen_or_die(run, run.settings.error_name, "a", run.err_stream);
 }
 
+void read_prototype_files(Run& run) {
+    const Settings& s = run.settings;
+    if (s.prototype_files.empty() && s.prototype_names_waiting == 0) return;
+    // A bare -f whose name never came names no file.
+    if (s.prototype_names_waiting > 0) fatal(run, MSG_OPEN_FAILED, std::string(), reason_of(ENOENT));
+    const bool space = s.options.on(OPT_SPACE_COMMAS);
+    std::string text;
+    std::vector<char> buf(std::size_t{1} << 16);
+    for (const std::string& name : s.prototype_files) {
+        errno = 0;
+        std::FILE* f = name.empty() ? nullptr : std::fopen(name.c_str(), "rb");
+        if (f == nullptr) fatal(run, MSG_OPEN_FAILED, name, reason_of(name.empty() ? ENOENT : errno));
+        text.clear();
+        std::size_t n = 0;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) text.append(buf.data(), n);
+        // A folder opens, and its read fails.
+        const int error = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
+        std::fclose(f);
+        if (error != 0) fatal(run, MSG_OPEN_FAILED, name, reason_of(error));
+        to_ansi::read_prototypes(run.prototype_table, text, space);
+    }
+    run.prototypes = &run.prototype_table;
+}
+
 namespace {
 
 // The same file as input and output would be emptied before it is read.
@@ -160,6 +184,8 @@ bool same_regular_file(std::FILE* a, std::FILE* b) {
 void open_streams(Run& run) {
     const Settings& s = run.settings;
     open_error_stream(run);
+    // Before the output is made: a -f file that cannot be read leaves it.
+    read_prototype_files(run);
     open_input(run);
     if (s.output_named) {
         if (s.input_named && same_file(s.input_name, s.output_name))
@@ -193,16 +219,19 @@ int run_args(Run& run, const std::vector<std::string>& args) {
     }
     if (files) {
         open_error_stream(run);
+        read_prototype_files(run);
         return convert_in_place(run, s.plain_args, s.threads);
     }
     if (o.on(OPT_CHECK)) {
         open_error_stream(run);
+        read_prototype_files(run);
         open_input(run);
         return check_input(run);
     }
     open_streams(run);
     run.current_out_name = s.output_named ? s.output_name : std::string();
     Conversion conv(o);
+    conv.ansi.prototypes = run.prototypes;
     conv.lines.in_stream = run.in_stream;
     conv.lines.out_stream = run.out_stream;
     conv.lines.input_name = s.input_name;

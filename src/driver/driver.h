@@ -8,6 +8,7 @@
 
 #include "scan/options.h"
 #include "scan/report.h"
+#include "to_ansi/prototypes.h"
 
 namespace zade {
 
@@ -26,11 +27,13 @@ struct Settings {
     bool list_named = false;
     std::string error_name;   // -y
     bool error_named = false;
+    std::vector<std::string> prototype_files;  // -f, in order
     std::vector<std::string> plain_args;  // plain arguments no waiting letter took
     int threads = 0;  // -tN: threads of -i, 0 for one per core
     // Waiting flags of the argument scan.
     bool list_name_waiting = false;
     bool error_name_waiting = false;
+    int prototype_names_waiting = 0;  // bare -f: each takes a plain argument
     bool options_ended = false;  // "--" was read: the rest are plain arguments
 };
 
@@ -48,6 +51,9 @@ struct Run {
     std::FILE* opened_out = nullptr;
     std::FILE* opened_err = nullptr;
     std::string current_out_name;  // name of the file out_stream writes, empty for stdout
+    // -f: what the files named give, read before any input; null without -f.
+    const to_ansi::Prototypes* prototypes = nullptr;
+    to_ansi::Prototypes prototype_table;
 };
 
 // One of the program's formats with its %s (and %d, if it has one) filled
@@ -98,6 +104,10 @@ bool asks_for_utf8(const std::vector<std::string>& args);
 
 // Opens the message file named by -y, if any.
 void open_error_stream(Run& run);
+
+// Reads the prototypes of the files that -f names, if any. A file that
+// cannot be read ends the run with message 0 before anything is converted.
+void read_prototype_files(Run& run);
 
 // Runs the whole program on `args` (without the program name) with the
 // given streams; returns the exit status. `utf8_texts`: the locale's

@@ -743,7 +743,10 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
     count = std::min({count, files.size(), static_cast<std::size_t>(MAX_THREADS)});
     count = std::max<std::size_t>(count, 1);
     std::vector<std::unique_ptr<Worker>> workers;
-    for (std::size_t k = 0; k < count; ++k) workers.push_back(std::make_unique<Worker>(o));
+    for (std::size_t k = 0; k < count; ++k) {
+        workers.push_back(std::make_unique<Worker>(o));
+        workers.back()->conv.ansi.prototypes = run.prototypes;
+    }
     to_ansi::DefinedLists others;
     if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) {
         // The table is complete before any file is filled, so the result
@@ -806,6 +809,7 @@ int check_input(Run& run) {
         return STATUS_USAGE;
     }
     Conversion conv(run.settings.options);
+    conv.ansi.prototypes = run.prototypes;
     conv.lines.in_stream = in;
     conv.lines.out_stream = out;
     conv.lines.input_name = name;

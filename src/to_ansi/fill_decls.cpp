@@ -30,6 +30,10 @@ const std::string* DefinedLists::find(const std::string& name) const {
     return it == lists.end() ? nullptr : &it->second;
 }
 
+bool DefinedLists::defines(const std::string& name) const {
+    return lists.count(name) != 0 || conflicting.count(name) != 0;
+}
+
 bool split_header(std::string_view header, std::string* name, std::string* list,
                   bool* is_static) {
     std::size_t end = header.size();
@@ -159,7 +163,7 @@ struct Fill {
 // Reads the statement's tokens as declarators sharing one type and notes
 // the empty groups of the functions that the tables know.
 void declarators(std::string_view text, const std::vector<Token>& tokens, const DefinedLists& own,
-                 const DefinedLists* others, std::vector<Fill>& fills) {
+                 const DefinedLists* others, const Prototypes* known, std::vector<Fill>& fills) {
     std::vector<Fill> found;
     std::size_t k = 0;
     bool first = true;
@@ -193,6 +197,12 @@ void declarators(std::string_view text, const std::vector<Token>& tokens, const 
                 const std::string* list = own.find(name);
                 if (list == nullptr && others != nullptr && own.conflicting.count(name) == 0)
                     list = others->find(name);
+                // What the run defines, it defines: the compiler's
+                // knowledge serves only the others.
+                if (list == nullptr && known != nullptr && !own.defines(name) &&
+                    !(others != nullptr && others->defines(name))) {
+                    if (const Prototype* p = known->find(name)) list = &p->list;
+                }
                 if (list != nullptr) found.push_back(Fill{g.at, g.end, list});
             }
             ++k;
@@ -249,7 +259,7 @@ std::string laid_out_line(std::string_view text, std::size_t line_start, std::si
 }  // namespace
 
 int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
-                      int columns, std::string_view comma_blank) {
+                      int columns, std::string_view comma_blank, const Prototypes* known) {
     std::vector<Fill> fills;
     std::vector<Token> tokens;
     const std::string_view t(text);
@@ -286,7 +296,7 @@ int fill_declarations(std::string& text, const DefinedLists& own, const DefinedL
             start = i + 1;
             depth = 0;
         } else if (c == ';' && depth == 0) {
-            if (tokenise(t, start, i, tokens)) declarators(t, tokens, own, others, fills);
+            if (tokenise(t, start, i, tokens)) declarators(t, tokens, own, others, known, fills);
             start = i + 1;
         }
         ++i;

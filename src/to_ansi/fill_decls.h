@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "to_ansi/prototypes.h"
+
 namespace zade::to_ansi {
 
 struct ProtoNode;
@@ -23,6 +25,8 @@ struct DefinedLists {
     void merge(const DefinedLists& other);
     // The list for name, or null when it is unknown or in conflict.
     const std::string* find(const std::string& name) const;
+    // True when name was met, with one list or in conflict.
+    bool defines(const std::string& name) const;
 };
 
 // Splits a recorded header ("static char * xmalloc(size_t bytes)") into its
@@ -38,13 +42,16 @@ void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static);
 // Fills each empty list of a declaration of a function in text ("static
 // char *xmalloc (), *xrealloc ();", at file scope or in a body) with the
 // list that `own` (the file's definitions) or else `others` (those of other
-// files, may be null) gives for the name; the rest of the text stays byte
-// for byte. Declarations of names neither knows, function pointers, calls,
-// macro calls and directive lines are left. Returns the number filled.
-// With `columns` above 0 (-l), a filled declaration alone on its line that
-// grows past that many columns is broken after the commas of its list, as
-// a converted header is; `comma_blank` is what follows each comma.
+// files, may be null) gives for the name, and for a name that neither
+// defines, the list of its prototype in `known` (-f, may be null); the rest
+// of the text stays byte for byte. Declarations of names none knows,
+// function pointers, calls, macro calls and directive lines are left.
+// Returns the number filled. With `columns` above 0 (-l), a filled
+// declaration alone on its line that grows past that many columns is
+// broken after the commas of its list, as a converted header is;
+// `comma_blank` is what follows each comma.
 int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
-                      int columns = 0, std::string_view comma_blank = {});
+                      int columns = 0, std::string_view comma_blank = {},
+                      const Prototypes* known = nullptr);
 
 }  // namespace zade::to_ansi

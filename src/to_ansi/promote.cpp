@@ -52,23 +52,24 @@ std::string_view promoted_type(const std::vector<std::string_view>& type,
     return narrow ? "int" : std::string_view{};
 }
 
-}  // namespace
-
-bool promote_decl(std::string& decl, std::string_view name,
-                  const std::vector<std::string>& extra) {
-    // An attribute with its group after the name stays as it is:
-    // "char c __attribute__((unused))".
-    std::string_view text(decl);
-    std::string_view attribute;
+// The words of decl, the index among them of the parameter's name, and an
+// attribute with its group after the name, which stays as it is ("char c
+// __attribute__((unused))"); false for a pointer, an array or a function,
+// and when the name does not stand in it with only attribute macros after
+// it.
+bool split_decl(std::string_view decl, std::string_view name, std::vector<std::string_view>& words,
+                std::size_t& at, std::string_view& attribute) {
+    std::string_view text = decl;
+    attribute = {};
     const std::size_t group_at = text.find('(');
     if (group_at != npos) {
-        const std::size_t at = trailing_attribute(text);
-        if (at == npos || at > group_at) return false;
-        attribute = text.substr(at);
-        text = text.substr(0, at);
+        const std::size_t from = trailing_attribute(text);
+        if (from == npos || from > group_at) return false;
+        attribute = text.substr(from);
+        text = text.substr(0, from);
     }
     if (find_any(text, "*[(") != 0) return false;
-    std::vector<std::string_view> words;
+    words.clear();
     for (std::size_t i = 0; i < text.size();) {
         if (is_blank(text[i])) {
             ++i;
@@ -80,7 +81,7 @@ bool promote_decl(std::string& decl, std::string_view name,
         i = j;
     }
     // The name, then only attribute macros after it.
-    std::size_t at = words.size();
+    at = words.size();
     for (std::size_t k = words.size(); k-- > 0;) {
         if (words[k] == name) {
             at = k;
@@ -88,12 +89,21 @@ bool promote_decl(std::string& decl, std::string_view name,
         }
         if (!is_identifier(words[k])) return false;
     }
-    if (at == words.size() || at == 0) return false;
-    std::vector<std::string_view> type;
+    return at != words.size() && at != 0;
+}
+
+// The type words before the name: the kept words left out.
+void type_words(const std::vector<std::string_view>& words, std::size_t at,
+                std::vector<std::string_view>& type) {
+    type.clear();
     for (std::size_t k = 0; k < at; ++k)
         if (!one_of(words[k], KEPT_WORDS)) type.push_back(words[k]);
-    const std::string_view to = promoted_type(type, extra);
-    if (to.empty()) return false;
+}
+
+// The declaration with its type words replaced by `to`, where the first
+// of them stood; the kept words and the attribute stay.
+std::string with_type(const std::vector<std::string_view>& words, std::size_t at, std::string_view to,
+                      std::string_view attribute) {
     std::string out;
     bool placed = false;
     for (std::size_t k = 0; k < words.size(); ++k) {
@@ -107,7 +117,86 @@ bool promote_decl(std::string& decl, std::string_view name,
         out += w;
     }
     if (!attribute.empty()) out.append(" ").append(attribute);
-    decl = std::move(out);
+    return out;
+}
+
+// The words of the language that a typedef name is not.
+bool is_type_word(std::string_view w) {
+    for (std::string_view k : {"void", "char", "short", "int", "long", "float", "double", "signed",
+                               "unsigned", "_Bool", "bool", "struct", "union", "enum", "_Complex"})
+        if (w == k) return true;
+    return false;
+}
+
+// The type a prototype's parameter is promoted to ("int", "unsigned int",
+// "double", as the prototype spells it, qualifiers left out), or empty.
+std::string promoted_in_prototype(std::string_view type) {
+    std::vector<std::string_view> words;
+    for (std::size_t i = 0; i < type.size();) {
+        if (type[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < type.size() && is_ident_char(type[j])) ++j;
+        if (j == i) return {};  // a "*", a "(": no such type
+        const std::string_view w = type.substr(i, j - i);
+        if (!one_of(w, KEPT_WORDS) && w != "__const" && w != "restrict") words.push_back(w);
+        i = j;
+    }
+    const auto is = [&](std::initializer_list<std::string_view> want) {
+        if (words.size() != want.size()) return false;
+        std::size_t k = 0;
+        for (std::string_view w : want)
+            if (words[k++] != w) return false;
+        return true;
+    };
+    if (!(is({"int"}) || is({"signed"}) || is({"signed", "int"}) || is({"unsigned"}) ||
+          is({"unsigned", "int"}) || is({"double"})))
+        return {};
+    std::string out;
+    for (std::string_view w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool promote_decl(std::string& decl, std::string_view name,
+                  const std::vector<std::string>& extra) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    std::string_view attribute;
+    if (!split_decl(decl, name, words, at, attribute)) return false;
+    std::vector<std::string_view> type;
+    type_words(words, at, type);
+    const std::string_view to = promoted_type(type, extra);
+    if (to.empty()) return false;
+    decl = with_type(words, at, to, attribute);
+    return true;
+}
+
+bool promote_param(std::string& decl, std::string_view name, const Prototype* proto,
+                   std::size_t index, const std::vector<std::string>& extra) {
+    // Past the prototype's fixed parameters the arguments are promoted.
+    if (proto == nullptr || index >= proto->types.size() || proto->types[index] == "...")
+        return promote_decl(decl, name, extra);
+    const std::string to = promoted_in_prototype(proto->types[index]);
+    if (to.empty()) return false;
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    std::string_view attribute;
+    if (!split_decl(decl, name, words, at, attribute)) return false;
+    std::vector<std::string_view> type;
+    type_words(words, at, type);
+    // A narrow type, or a typedef name, whatever it stands for: the
+    // prototype says how the callers pass it.
+    const bool narrow = !promoted_type(type, {}).empty();
+    const bool typedef_name = type.size() == 1 && is_identifier(type[0]) && !is_type_word(type[0]);
+    if (!narrow && !typedef_name) return false;
+    decl = with_type(words, at, to, attribute);
     return true;
 }
 

@@ -333,8 +333,8 @@ bool only_comments(std::string_view text, bool& open) {
 // does the rest of a comment that the last declaration's line opens.
 // Appends the lines after the "(" to dst; false when the lines do not
 // stand so (nothing is appended then).
-bool lay_out_beside_comments(const AnsiState& st, const Options& opt, LineFeed& lines, Pos end,
-                             Pos brace, std::string& dst) {
+bool lay_out_beside_comments(const AnsiState& st, const Options& opt, const Prototype* proto,
+                             LineFeed& lines, Pos end, Pos brace, std::string& dst) {
     const int count = st.names.param_count;
     if (count == 0 || st.kr_decl_count != count || st.grouped_decls) return false;
     // Nothing after the list on its line, and the "{" first on its own.
@@ -369,7 +369,7 @@ bool lay_out_beside_comments(const AnsiState& st, const Options& opt, LineFeed& 
                 std::string promoted = st.kr_decls[at];
                 normalise_blanks(promoted);
                 std::string plain = promoted;
-                promote_decl(promoted, param, opt.promoted_names);
+                promote_param(promoted, param, proto, at, opt.promoted_names);
                 if (promoted != plain) return false;
             }
             if (skip_blanks(t.substr(0, from.at)) != from.at) return false;
@@ -589,6 +589,10 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
         params.clear();
         std::vector<int>& declared_by = st.declared_by;
         declared_by.clear();
+        // With -f, -w follows the function's prototype.
+        const Prototype* proto = nullptr;
+        if (opt.on(OPT_PROMOTE) && st.prototypes != nullptr)
+            proto = st.prototypes->find(std::string(word_before_paren(out)));
         if (macro_list) {
             built = list;
         } else {
@@ -602,7 +606,8 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
                 if (k >= 0) {
                     decl = st.kr_decls[static_cast<std::size_t>(k)];
                     normalise_blanks(decl);
-                    if (opt.on(OPT_PROMOTE)) promote_decl(decl, param, opt.promoted_names);
+                    if (opt.on(OPT_PROMOTE))
+                        promote_param(decl, param, proto, static_cast<std::size_t>(i), opt.promoted_names);
                     space_if_asked(opt, decl);
                 } else {
                     if (param != "void") decl += "int ";
@@ -624,7 +629,7 @@ int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
             // parameter a line. One after the list alone stays on the
             // header's line, which wraps when it is long.
             const bool beside =
-                in.lifted.pending_length > noted && lay_out_beside_comments(st, opt, in.lines, end, brace, laid);
+                in.lifted.pending_length > noted && lay_out_beside_comments(st, opt, proto, in.lines, end, brace, laid);
             const bool one_per_line =
                 !beside && in.lifted.pending_length > st.lead_to && param_count > 0 &&
                 lay_out_one_per_line(st, in, noted, params, declared_by, eol, laid);

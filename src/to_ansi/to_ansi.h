@@ -11,6 +11,7 @@
 #include "scan/options.h"
 #include "scan/report.h"
 #include "to_ansi/param_list.h"
+#include "to_ansi/prototypes.h"
 
 namespace zade::to_ansi {
 
@@ -57,6 +58,9 @@ struct AnsiState {
     int closed_groups = 0;
     ProtoNode proto_list;
     ProtoNode* proto_tail = &proto_list;
+    // -f: the prototypes that -w follows, owned by the run and shared by
+    // its conversions; reset leaves it.
+    const Prototypes* prototypes = nullptr;
 
     // Work buffers, kept so that their room is reused from header to header.
     std::string list, rest, built, before, named_param, laid_out;

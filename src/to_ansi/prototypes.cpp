@@ -1,0 +1,449 @@
+#include "to_ansi/prototypes.h"
+
+#include "scan/recognise.h"
+#include "scan/text_utils.h"
+
+namespace zade::to_ansi {
+
+namespace {
+
+bool one_of(std::string_view word, std::initializer_list<std::string_view> set) {
+    for (std::string_view s : set)
+        if (s == word) return true;
+    return false;
+}
+
+// Words that qualify a type or a declaration and are no type themselves.
+bool is_qualifier(std::string_view w) {
+    return one_of(w, {"const", "volatile", "restrict", "__restrict", "__restrict__", "__const",
+                      "__volatile", "__volatile__", "_Atomic", "register", "auto", "static",
+                      "extern", "inline", "__inline", "__inline__", "__extension__", "_Noreturn",
+                      "_Thread_local", "__thread"});
+}
+
+// The words of the language that make or qualify a type: never a name.
+bool is_type_keyword(std::string_view w) {
+    return is_qualifier(w) ||
+           one_of(w, {"void", "char", "short", "int", "long", "float", "double", "signed",
+                      "unsigned", "__signed", "__signed__", "_Bool", "bool", "_Complex",
+                      "__complex__", "_Imaginary", "__int128", "_Float16", "_Float32", "_Float64",
+                      "_Float128", "_Float32x", "_Float64x", "__float128", "_Decimal32",
+                      "_Decimal64", "_Decimal128", "struct", "union", "enum", "typedef"});
+}
+
+// Words that open a group of their own before or after a declarator's name:
+// what follows them in parentheses is no parameter list.
+bool is_attribute_word(std::string_view w) {
+    return one_of(w, {"__attribute__", "__attribute", "__declspec", "__asm__", "__asm", "asm",
+                      "_Alignas", "alignas", "__typeof__", "__typeof", "typeof", "__alignof__",
+                      "_Alignof", "alignof"});
+}
+
+// Words that stand before a "(" in statements and expressions.
+bool is_statement_word(std::string_view w) {
+    return one_of(w, {"return", "sizeof", "if", "while", "for", "switch", "case", "do", "else",
+                      "goto", "default", "_Static_assert", "static_assert", "_Generic",
+                      "defined"});
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// Index after the comment that begins at i (text[i] is "/", text[i+1] "*"
+// or "/"), or the end.
+std::size_t comment_end(std::string_view text, std::size_t i) {
+    if (text[i + 1] == '*') {
+        const std::size_t close = text.find("*/", i + 2);
+        return close == npos ? text.size() : close + 2;
+    }
+    const std::size_t nl = text.find_first_of("\n\r", i + 2);
+    return nl == npos ? text.size() : nl;
+}
+
+// Index after the string or character constant that begins at i.
+std::size_t quoted_end(std::string_view text, std::size_t i) {
+    const char q = text[i];
+    for (std::size_t k = i + 1; k < text.size(); ++k) {
+        if (text[k] == '\\') ++k;
+        else if (text[k] == q || is_line_end(text[k])) return k + 1;
+    }
+    return text.size();
+}
+
+// Index of the line end that ends the directive at i, its continuation
+// lines included.
+std::size_t directive_end(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        if (is_line_end(text[i]) && text[i - 1] != '\\' &&
+            !(text[i] == '\n' && text[i - 1] == '\r' && i >= 2 && text[i - 2] == '\\'))
+            return i;
+        ++i;
+    }
+    return i;
+}
+
+// The tag gcc -aux-info writes before each declaration, "/* FILE:LINE:NC */":
+// its first letter (N new style, O old style, I implicit), or 0 when the
+// comment is no such tag.
+char aux_info_tag(std::string_view comment) {
+    if (comment.size() < 4 || comment[1] != '*') return 0;
+    std::string_view body = comment.substr(2, comment.size() - 4);
+    while (!body.empty() && is_blank(body.front())) body.remove_prefix(1);
+    while (!body.empty() && is_blank(body.back())) body.remove_suffix(1);
+    const std::size_t colon = body.rfind(':');
+    if (colon == npos || body.size() - colon != 3 || colon == 0) return 0;
+    const std::string_view tag = body.substr(colon + 1);
+    if (!one_of(tag.substr(0, 1), {"N", "O", "I"}) || !one_of(tag.substr(1), {"C", "F"})) return 0;
+    std::size_t d = colon;
+    while (d > 0 && is_digit(body[d - 1])) --d;
+    if (d == colon || d == 0 || body[d - 1] != ':') return 0;
+    for (char c : body.substr(0, d))
+        if (is_space(c)) return 0;
+    return tag[0];
+}
+
+struct Token {
+    enum Kind { NAME, STAR, COMMA, SEMI, OPEN, CLOSE, GROUP, QUOTED, OTHER } kind;
+    std::size_t at;
+    std::size_t end;
+    char tag = 0;             // the -aux-info tag just before it, 0 for none
+    bool directive = false;   // a group that a directive line cuts
+};
+
+// The tokens of the text: names, groups of balanced parentheses, braces
+// and the marks a declaration is made of; comments and directives left out.
+void tokenise(std::string_view t, std::vector<Token>& out) {
+    char tag = 0;
+    bool line_start = true;
+    std::size_t i = 0;
+    auto push = [&](Token::Kind kind, std::size_t at, std::size_t end) {
+        out.push_back(Token{kind, at, end, tag});
+        tag = 0;
+    };
+    while (i < t.size()) {
+        const char c = t[i];
+        if (is_line_end(c)) {
+            line_start = true;
+            ++i;
+            continue;
+        }
+        if (is_space(c)) {
+            ++i;
+            continue;
+        }
+        if (line_start && c == '#') {
+            i = directive_end(t, i);
+            continue;
+        }
+        line_start = false;
+        if (c == '/' && i + 1 < t.size() && (t[i + 1] == '*' || t[i + 1] == '/')) {
+            const std::size_t e = comment_end(t, i);
+            if (const char found = aux_info_tag(t.substr(i, e - i)); found != 0) tag = found;
+            i = e;
+            continue;
+        }
+        if (is_letter(c) || c == '_') {
+            std::size_t e = i;
+            while (e < t.size() && is_ident_char(t[e])) ++e;
+            push(Token::NAME, i, e);
+            i = e;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            const std::size_t e = quoted_end(t, i);
+            push(Token::QUOTED, i, e);
+            i = e;
+            continue;
+        }
+        if (c == '(') {
+            // To its ")", over comments, quotes and nested groups.
+            int depth = 0;
+            bool directive = false;
+            bool at_line_start = false;
+            std::size_t e = i;
+            while (e < t.size()) {
+                const char d = t[e];
+                if (is_line_end(d)) {
+                    at_line_start = true;
+                    ++e;
+                    continue;
+                }
+                if (at_line_start && d == '#') directive = true;
+                if (!is_space(d)) at_line_start = false;
+                if (d == '/' && e + 1 < t.size() && (t[e + 1] == '*' || t[e + 1] == '/')) {
+                    e = comment_end(t, e);
+                    continue;
+                }
+                if (d == '"' || d == '\'') {
+                    e = quoted_end(t, e);
+                    continue;
+                }
+                if (d == '(') ++depth;
+                if (d == ')' && --depth == 0) break;
+                ++e;
+            }
+            if (e >= t.size()) return;  // an open group ends the text
+            push(Token::GROUP, i, e + 1);
+            out.back().directive = directive;
+            i = e + 1;
+            continue;
+        }
+        Token::Kind kind = Token::OTHER;
+        switch (c) {
+        case '*': kind = Token::STAR; break;
+        case ',': kind = Token::COMMA; break;
+        case ';': kind = Token::SEMI; break;
+        case '{': kind = Token::OPEN; break;
+        case '}': kind = Token::CLOSE; break;
+        default: break;
+        }
+        std::size_t e = i + 1;
+        if (is_digit(c))
+            while (e < t.size() && is_ident_char(t[e])) ++e;
+        push(kind, i, e);
+        i = e;
+    }
+}
+
+// The text of a group without its parentheses: comments out, every run of
+// white space one blank, none at the ends.
+std::string clean_list(std::string_view group) {
+    const std::string_view inner = group.substr(1, group.size() - 2);
+    std::string list;
+    list.reserve(inner.size());
+    auto blank = [&] {
+        if (!list.empty() && list.back() != ' ') list += ' ';
+    };
+    for (std::size_t i = 0; i < inner.size();) {
+        const char c = inner[i];
+        if (c == '/' && i + 1 < inner.size() && (inner[i + 1] == '*' || inner[i + 1] == '/')) {
+            i = comment_end(inner, i);
+            blank();
+        } else if (c == '"' || c == '\'') {
+            const std::size_t e = quoted_end(inner, i);
+            list.append(inner.substr(i, e - i));
+            i = e;
+        } else if (is_space(c)) {
+            blank();
+            ++i;
+        } else {
+            list += c;
+            ++i;
+        }
+    }
+    if (!list.empty() && list.back() == ' ') list.pop_back();
+    return list;
+}
+
+struct Reader {
+    std::string_view text;
+    const std::vector<Token>& tokens;
+    Prototypes& table;
+    bool space;
+    int count = 0;
+
+    std::string_view word(const Token& t) const { return text.substr(t.at, t.end - t.at); }
+    bool is_name(std::size_t k, std::size_t end) const { return k < end && tokens[k].kind == Token::NAME; }
+    bool is_group(std::size_t k, std::size_t end) const { return k < end && tokens[k].kind == Token::GROUP; }
+
+    bool declarator(std::size_t from, std::size_t to, bool first);
+    bool declaration(std::size_t from, std::size_t to);
+};
+
+// One declarator of tokens [from, to): type words and stars, then
+// "name(list)", then only attribute macros. True when it declared a
+// function (whether or not its list gave a prototype).
+bool Reader::declarator(std::size_t from, std::size_t to, bool first) {
+    int type_words = 0;
+    std::size_t k = from;
+    while (k < to) {
+        const Token& t = tokens[k];
+        if (t.kind == Token::STAR) {
+            ++k;
+            continue;
+        }
+        if (t.kind != Token::NAME) return false;
+        const std::string_view w = word(t);
+        if (is_group(k + 1, to)) {
+            // An attribute before the name: "__attribute__ ((x)) int f (int)".
+            if (is_attribute_word(w)) {
+                k += 2;
+                continue;
+            }
+            if (is_type_keyword(w) || is_statement_word(w)) return false;
+            break;
+        }
+        ++type_words;
+        ++k;
+    }
+    if (k >= to) return false;
+    // A declaration's first declarator names its type before its name.
+    if (first && type_words == 0) return false;
+    const std::string name(word(tokens[k]));
+    const Token& group = tokens[k + 1];
+    // After the list only attribute macros: "__THROW", "__attribute__
+    // ((__nonnull__ (1)))", "__asm__ ("" "x")"; a type word after it is an
+    // old-style declaration.
+    for (std::size_t r = k + 2; r < to; ++r) {
+        if (tokens[r].kind == Token::GROUP) continue;
+        if (tokens[r].kind != Token::NAME || is_type_keyword(word(tokens[r]))) return false;
+    }
+    if (group.directive) return true;
+    const std::string list = clean_list(word(group));
+    // "FDECL(f, (int))" and "ATTR(1, 2)" hold arguments, not a list.
+    if (list.empty() || has_argument_entry(list) == 1) return true;
+    std::string spaced = list;
+    if (space) space_commas(spaced);
+    table.add(name, spaced);
+    ++count;
+    return true;
+}
+
+// A declaration of tokens [from, to). True when some declarator in it
+// declared a function.
+bool Reader::declaration(std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    // gcc -aux-info writes the lists of old-style definitions as their
+    // declarations stand, unpromoted, and "(/* ??? */)" for implicit ones.
+    if (tokens[from].tag == 'O' || tokens[from].tag == 'I') return false;
+    for (std::size_t k = from; k < to; ++k)
+        if (tokens[k].kind == Token::NAME && word(tokens[k]) == "typedef") return false;
+    bool any = false;
+    bool first = true;
+    std::size_t start = from;
+    for (std::size_t k = from; k <= to; ++k) {
+        if (k < to && tokens[k].kind != Token::COMMA) continue;
+        any = declarator(start, k, first) || any;
+        first = false;
+        start = k + 1;
+    }
+    return any;
+}
+
+// Index of the "}" that closes the "{" at k, or the end.
+std::size_t closing_brace(const std::vector<Token>& tokens, std::size_t k) {
+    int depth = 0;
+    for (; k < tokens.size(); ++k) {
+        if (tokens[k].kind == Token::OPEN) ++depth;
+        else if (tokens[k].kind == Token::CLOSE && --depth == 0) return k;
+    }
+    return tokens.size();
+}
+
+}  // namespace
+
+void split_entries(std::string_view list, std::vector<std::string>& entries) {
+    entries.clear();
+    int depth = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= list.size(); ++i) {
+        if (i < list.size() && list[i] == '(') {
+            ++depth;
+        } else if (i < list.size() && list[i] == ')' && depth > 0) {
+            --depth;
+        } else if (i == list.size() || (list[i] == ',' && depth == 0)) {
+            std::string_view e = list.substr(from, i - from);
+            while (!e.empty() && is_blank(e.front())) e.remove_prefix(1);
+            while (!e.empty() && is_blank(e.back())) e.remove_suffix(1);
+            entries.emplace_back(e);
+            from = i + 1;
+        }
+    }
+}
+
+std::string parameter_type(std::string_view entry) {
+    std::string out;
+    // A type has been read since the last "(" or ",": the next plain word
+    // is the name it declares.
+    bool typed = false;
+    bool after_tag_word = false;  // the word before was struct, union or enum
+    for (std::size_t i = 0; i < entry.size();) {
+        const char c = entry[i];
+        if (is_letter(c) || c == '_') {
+            std::size_t e = i;
+            while (e < entry.size() && is_ident_char(entry[e])) ++e;
+            const std::string_view w = entry.substr(i, e - i);
+            const bool tag_word = one_of(w, {"struct", "union", "enum"});
+            if (typed && !after_tag_word && !is_type_keyword(w)) {
+                // The parameter's name: left out.
+            } else {
+                if (!out.empty() && is_ident_char(out.back())) out += ' ';
+                out.append(w);
+                if (!tag_word && !is_qualifier(w)) typed = true;
+            }
+            after_tag_word = tag_word;
+            i = e;
+            continue;
+        }
+        after_tag_word = false;
+        if (c == '(' || c == ',') typed = false;
+        if (c == '*') typed = true;
+        if (!is_space(c)) out += c;
+        ++i;
+    }
+    return out;
+}
+
+void Prototypes::add(const std::string& name, std::string_view list) {
+    if (conflicting.count(name) != 0) return;
+    std::vector<std::string> entries;
+    split_entries(list, entries);
+    std::vector<std::string> types;
+    for (const std::string& e : entries) types.push_back(parameter_type(e));
+    // "(void)" declares no parameter.
+    if (types.size() == 1 && types[0] == "void") types.clear();
+    auto it = by_name.find(name);
+    if (it == by_name.end()) {
+        by_name.emplace(name, Prototype{std::string(list), std::move(types)});
+    } else if (types != it->second.types) {
+        by_name.erase(it);
+        conflicting.insert(name);
+    }
+}
+
+const Prototype* Prototypes::find(const std::string& name) const {
+    auto it = by_name.find(name);
+    return it == by_name.end() ? nullptr : &it->second;
+}
+
+int read_prototypes(Prototypes& table, std::string_view text, bool space_commas) {
+    std::vector<Token> tokens;
+    tokenise(text, tokens);
+    Reader r{text, tokens, table, space_commas};
+    std::size_t start = 0;
+    bool body = false;  // the statement holds braces: a struct, an initialiser
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.kind == Token::SEMI) {
+            if (!body) r.declaration(start, k);
+            start = k + 1;
+            body = false;
+        } else if (t.kind == Token::OPEN) {
+            // 'extern "C" {' holds declarations; its "}" ends nothing.
+            if (k == start + 2 && tokens[start].kind == Token::NAME && r.word(tokens[start]) == "extern" &&
+                tokens[start + 1].kind == Token::QUOTED) {
+                start = k + 1;
+                continue;
+            }
+            // A body follows a list, or an old-style definition's
+            // declarations; other braces belong to the statement (a
+            // struct, an initialiser).
+            const bool block = k == start || tokens[k - 1].kind == Token::GROUP;
+            if (block && !body) r.declaration(start, k);
+            k = closing_brace(tokens, k);
+            if (block) {
+                start = k + 1;
+                body = false;
+            } else {
+                body = true;
+            }
+        } else if (t.kind == Token::CLOSE) {
+            start = k + 1;
+            body = false;
+        }
+    }
+    return r.count;
+}
+
+}  // namespace zade::to_ansi

@@ -147,10 +147,13 @@ inline constexpr SjisText USAGE_LINES[] = {
     // rewrite only the converted definitions, fit them in N columns (default 79)
     {"    -l[N]     : \x95\xCF\x8A\xB7\x82\xB5\x82\xBD\x92\xE8\x8B`\x82\xBE\x82\xAF\x82\xF0\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x81\x41N\x8C\x85(\x8A\xF9\x92\xE8\x37\x39)\x82\xC9\x8E\xFB\x82\xDF\x82\xE9\n",
      u8"    -l[N]     : \u5909\u63DB\u3057\u305F\u5B9A\u7FA9\u3060\u3051\u3092\u66F8\u304D\u63DB\u3048\u3001N\u6841(\u65E2\u5B9A79)\u306B\u53CE\u3081\u308B\n"},
-    // the FILE of -o -q -y may be attached or the next argument; the values
-    // of -d -j -l -t -w are attached
-    {"  -o -q -y \x82\xCC FILE \x82\xCD\x91\xB1\x82\xAF\x82\xC4\x82\xE0\x8E\x9F\x82\xCC\x88\xF8\x90\x94\x82\xC5\x82\xE0\x82\xE6\x82\xA2\x81\x42-d -j -l -t -w \x82\xCC\x92l\x82\xCD\x91\xB1\x82\xAF\x82\xC4\x8F\x91\x82\xAD\n",
-     u8"  -o -q -y \u306E FILE \u306F\u7D9A\u3051\u3066\u3082\u6B21\u306E\u5F15\u6570\u3067\u3082\u3088\u3044\u3002-d -j -l -t -w \u306E\u5024\u306F\u7D9A\u3051\u3066\u66F8\u304F\n"},
+    // use the prototypes of FILE (gcc -aux-info output and the like) for -r and -w
+    {"    -fFILE    : FILE(gcc -aux-info\x93\x99)\x82\xCC\x83v\x83\x8D\x83g\x83^\x83\x43\x83v\x82\xF0-r\x82\xC6-w\x82\xC9\x8Eg\x82\xA4\n",
+     u8"    -fFILE    : FILE(gcc -aux-info\u7B49)\u306E\u30D7\u30ED\u30C8\u30BF\u30A4\u30D7\u3092-r\u3068-w\u306B\u4F7F\u3046\n"},
+    // the FILE of -f -o -q -y may be attached or the next argument; the
+    // values of -d -j -l -t -w are attached
+    {"  -f -o -q -y \x82\xCC FILE \x82\xCD\x91\xB1\x82\xAF\x82\xC4\x82\xE0\x8E\x9F\x82\xCC\x88\xF8\x90\x94\x82\xC5\x82\xE0\x82\xE6\x82\xA2\x81\x42-d -j -l -t -w \x82\xCC\x92l\x82\xCD\x91\xB1\x82\xAF\x82\xC4\x8F\x91\x82\xAD\n",
+     u8"  -f -o -q -y \u306E FILE \u306F\u7D9A\u3051\u3066\u3082\u6B21\u306E\u5F15\u6570\u3067\u3082\u3088\u3044\u3002-d -j -l -t -w \u306E\u5024\u306F\u7D9A\u3051\u3066\u66F8\u304F\n"},
     // -i -n --diff take any number of FILE and DIR
     {"  -i -n --diff \x82\xCD FILE \x82\xC6 DIR \x82\xF0\x82\xA2\x82\xAD\x82\xC2\x82\xC5\x82\xE0\x8E\xE6\x82\xE9\n",
      u8"  -i -n --diff \u306F FILE \u3068 DIR \u3092\u3044\u304F\u3064\u3067\u3082\u53D6\u308B\n"},
@@ -161,6 +164,7 @@ inline constexpr SjisText USAGE_LINES[] = {
     {"    --keep-const             : -c\n", u8"    --keep-const             : -c\n"},
     {"    --define=NAME[=VALUE]    : -d\n", u8"    --define=NAME[=VALUE]    : -d\n"},
     {"    --append-listing         : -e\n", u8"    --append-listing         : -e\n"},
+    {"    --prototypes=FILE        : -f\n", u8"    --prototypes=FILE        : -f\n"},
     {"    --help                   : -h\n", u8"    --help                   : -h\n"},
     {"    --in-place               : -i\n", u8"    --in-place               : -i\n"},
     {"    --sjis, --no-sjis        : -j1, -j0\n", u8"    --sjis, --no-sjis        : -j1, -j0\n"},
@@ -188,7 +192,7 @@ inline constexpr SjisText USAGE_LINES[] = {
      u8"    --                       : \u3053\u3053\u304B\u3089\u306F\u3059\u3079\u3066\u30D5\u30A1\u30A4\u30EB\u540D\n"},
 };
 // The lines of the option letters, which share one layout.
-inline constexpr int LETTER_LINE_END = 23;
+inline constexpr int LETTER_LINE_END = 24;
 inline constexpr int USAGE_LINE_COUNT = sizeof USAGE_LINES / sizeof USAGE_LINES[0];
 
 // --version writes the usage text's banner: its first two lines.

@@ -420,17 +420,19 @@ int read_prototypes(Prototypes& table, std::string_view text, bool space_commas)
             start = k + 1;
             body = false;
         } else if (t.kind == Token::OPEN) {
-            // 'extern "C" {' holds declarations; its "}" ends nothing.
+            // 'extern "C" {' holds declarations, and its "}" ends nothing;
+            // what 'extern "C++" {' holds C never sees.
             if (k == start + 2 && tokens[start].kind == Token::NAME && r.word(tokens[start]) == "extern" &&
                 tokens[start + 1].kind == Token::QUOTED) {
+                if (r.word(tokens[start + 1]) == "\"C++\"") k = closing_brace(tokens, k);
                 start = k + 1;
                 continue;
             }
-            // A body follows a list, or an old-style definition's
-            // declarations; other braces belong to the statement (a
-            // struct, an initialiser).
-            const bool block = k == start || tokens[k - 1].kind == Token::GROUP;
-            if (block && !body) r.declaration(start, k);
+            // A body follows a function's declarator, or an old-style
+            // definition's declarations; other braces belong to the
+            // statement (a struct, an initialiser).
+            const bool declared = !body && r.declaration(start, k);
+            const bool block = declared || k == start || tokens[k - 1].kind == Token::GROUP;
             k = closing_brace(tokens, k);
             if (block) {
                 start = k + 1;

@@ -45,8 +45,9 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
 
 TEST(Messages, OptionLinesShareOneLayout) {
     // Four blanks, the option in a field of ten, ": ", the description; the
-    // same in both forms. -w, -s, -i and -n were appended after -u, so that
-    // the earlier lines keep their places; the long names follow them.
+    // same in both forms. -w, -s, -i, -n and the later letters were
+    // appended after -u, so that the earlier lines keep their places; the
+    // long names follow them.
     for (int i = 4; i < zade::LETTER_LINE_END; ++i) {
         for (bool utf8 : {false, true}) {
             std::string line = zade::USAGE_LINES[i].form(utf8);
@@ -67,7 +68,9 @@ TEST(Messages, OptionLinesShareOneLayout) {
                             Placed{18, "    -i        : "},
                             Placed{19, "    -n        : "},
                             Placed{20, "    -tN       : "},
-                            Placed{21, "    -r        : "}}) {
+                            Placed{21, "    -r        : "},
+                            Placed{22, "    -l[N]     : "},
+                            Placed{23, "    -fFILE    : "}}) {
         ASSERT_LT(p.index, zade::USAGE_LINE_COUNT) << p.head;
         for (bool utf8 : {false, true}) {
             std::string line = zade::USAGE_LINES[p.index].form(utf8);

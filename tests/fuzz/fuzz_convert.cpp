@@ -13,7 +13,8 @@
 //   byte 2   layout       0x01 -l (0x02: -l40)
 //   rest     the source text, read through a memory stream.
 // The run never names an input, output or message file, so nothing is ever
-// written in the working folder.
+// written in the working folder. The text also goes through the reader of
+// the -f files.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@
 
 #include "driver/driver.h"
 #include "scan/scanner.h"
+#include "to_ansi/prototypes.h"
 
 namespace {
 
@@ -127,6 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> args = options_from(c);
     const std::string text = c.take(size);
     check_block_scan(text, size > 0 ? data[0] : 0);
+
+    // The reader of -f takes any text, and what it keeps has a name and a
+    // list.
+    zade::to_ansi::Prototypes protos;
+    zade::to_ansi::read_prototypes(protos, text, (size & 1) != 0);
+    for (const auto& [name, proto] : protos.by_name)
+        if (name.empty() || proto.list.empty()) std::abort();
 
     // fmemopen refuses an empty buffer on some C libraries; one spare byte
     // outside the stream's size keeps it valid.

@@ -1,0 +1,3 @@
+/* save_string is defined in src/util.c: its list, not the one in protos.aux */
+extern char *save_string(char *s,int len);
+extern unsigned sleep(unsigned int);		/* the library's */

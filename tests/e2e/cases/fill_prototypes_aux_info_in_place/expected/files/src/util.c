@@ -1,0 +1,7 @@
+#include "../include/util.h"
+
+char *
+save_string(char *s,int len)
+{
+    return s + len;
+}

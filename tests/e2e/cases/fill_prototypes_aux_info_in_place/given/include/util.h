@@ -1,0 +1,3 @@
+/* save_string is defined in src/util.c: its list, not the one in protos.aux */
+extern char *save_string();
+extern unsigned sleep();		/* the library's */

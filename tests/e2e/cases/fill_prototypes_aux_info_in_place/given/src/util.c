@@ -1,0 +1,9 @@
+#include "../include/util.h"
+
+char *
+save_string(s, len)
+char *s;
+int len;
+{
+    return s + len;
+}

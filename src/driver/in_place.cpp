@@ -666,7 +666,9 @@ void gather(Batch& b, Worker& w) {
         conv.lines.in_stream = nullptr;
         // The messages come again when the file is converted.
         w.messages.clear();
-        if (conv.message_count == before) to_ansi::add_headers(w.found, conv.ansi.proto_list.next, false);
+        // A file left as it was still defines what it defines: no
+        // prototype of -f takes the place of its lists.
+        to_ansi::add_headers(w.found, conv.ansi.proto_list.next, false, conv.message_count != before);
     }
 }
 

@@ -23,6 +23,7 @@ void DefinedLists::merge(const DefinedLists& other) {
         lists.erase(name);
         conflicting.insert(name);
     }
+    unlisted.insert(other.unlisted.begin(), other.unlisted.end());
 }
 
 const std::string* DefinedLists::find(const std::string& name) const {
@@ -31,7 +32,7 @@ const std::string* DefinedLists::find(const std::string& name) const {
 }
 
 bool DefinedLists::defines(const std::string& name) const {
-    return lists.count(name) != 0 || conflicting.count(name) != 0;
+    return lists.count(name) != 0 || conflicting.count(name) != 0 || unlisted.count(name) != 0;
 }
 
 bool split_header(std::string_view header, std::string* name, std::string* list,
@@ -62,13 +63,14 @@ bool split_header(std::string_view header, std::string* name, std::string* list,
     return true;
 }
 
-void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static) {
+void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static, bool without_lists) {
     std::string name, list;
     bool is_static = false;
     for (const ProtoNode* n = first; n != nullptr; n = n->next) {
         if (n->directive || !split_header(n->text, &name, &list, &is_static)) continue;
         if (is_static && !with_static) continue;
-        table.add(name, list);
+        if (without_lists) table.unlisted.insert(name);
+        else table.add(name, list);
     }
 }
 

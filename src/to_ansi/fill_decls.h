@@ -19,13 +19,16 @@ struct ProtoNode;
 struct DefinedLists {
     std::unordered_map<std::string, std::string> lists;  // name -> list, without parentheses
     std::unordered_set<std::string> conflicting;         // names met with two lists
+    // Names defined in a file whose conversion gave a message: they serve
+    // no declaration, but the run defines them.
+    std::unordered_set<std::string> unlisted;
 
     void add(const std::string& name, const std::string& list);
     // Every name and list of other (conflicts included) joins this table.
     void merge(const DefinedLists& other);
     // The list for name, or null when it is unknown or in conflict.
     const std::string* find(const std::string& name) const;
-    // True when name was met, with one list or in conflict.
+    // True when the run defines name, whether or not it serves.
     bool defines(const std::string& name) const;
 };
 
@@ -36,8 +39,10 @@ bool split_header(std::string_view header, std::string* name, std::string* list,
                   bool* is_static);
 
 // Adds the headers recorded from `first` on to the table; the static ones
-// only when `with_static`.
-void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static);
+// only when `with_static`. With `without_lists` only their names, as
+// unlisted.
+void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static,
+                 bool without_lists = false);
 
 // Fills each empty list of a declaration of a function in text ("static
 // char *xmalloc (), *xrealloc ();", at file scope or in a body) with the

@@ -189,18 +189,21 @@ TEST(FillDeclarations, PrototypesServeOnlyWhatTheRunDoesNotDefine) {
     own.add("split", "long a");
     others.add("split2", "int a");
     others.add("split2", "long a");
+    // Defined in a file whose conversion gave a message.
+    others.unlisted.insert("failed");
     Prototypes known;
     zade::to_ansi::read_prototypes(known,
                                    "/* m.h:1:NC */ extern int mine (long);\n"
                                    "/* t.h:1:NC */ extern int theirs (const char *);\n"
                                    "/* s.h:1:NC */ extern int split (int);\n"
                                    "/* s.h:2:NC */ extern int split2 (int);\n"
+                                   "/* f.h:2:NC */ extern int failed (int);\n"
                                    "/* /usr/include/unistd.h:464:NC */ extern unsigned int sleep (unsigned int);\n");
     std::string text =
-        "int mine(); int theirs(); int split(); int split2(); unsigned sleep(); int unknown();";
+        "int mine(); int theirs(); int split(); int split2(); int failed(); unsigned sleep(); int unknown();";
     EXPECT_EQ(zade::to_ansi::fill_declarations(text, own, &others, 0, {}, &known), 3);
     EXPECT_EQ(text,
-              "int mine(int a); int theirs(char *s); int split(); int split2(); "
+              "int mine(int a); int theirs(char *s); int split(); int split2(); int failed(); "
               "unsigned sleep(unsigned int); int unknown();");
 }
 

@@ -1,3 +1,4 @@
 /* save_string is defined in src/util.c: its list, not the one in protos.aux */
 extern char *save_string(char *s,int len);
 extern unsigned sleep(unsigned int);		/* the library's */
+extern int broken();		/* src/broken.c is left as it was */

@@ -147,6 +147,7 @@ TEST(PromoteParam, ThePrototypeDecidesEachParameter) {
         {p, 0, "xchar x", "x", "int x"},
         {p, 0, "register char c", "c", "register int c"},
         {p, 0, "boolean b UNUSED", "b", "int b UNUSED"},
+        {p, 0, "xchar x __attribute__((unused))", "x", "int x __attribute__((unused))"},
         {p, 0, "const schar s", "s", "const int s"},
         {p, 1, "unsigned char u", "u", "unsigned int u"},
         {p, 1, "u_short s", "s", "unsigned int s"},

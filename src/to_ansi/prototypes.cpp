@@ -1,5 +1,7 @@
 #include "to_ansi/prototypes.h"
 
+#include <initializer_list>
+
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
@@ -244,7 +246,6 @@ struct Reader {
     int count = 0;
 
     std::string_view word(const Token& t) const { return text.substr(t.at, t.end - t.at); }
-    bool is_name(std::size_t k, std::size_t end) const { return k < end && tokens[k].kind == Token::NAME; }
     bool is_group(std::size_t k, std::size_t end) const { return k < end && tokens[k].kind == Token::GROUP; }
 
     bool declarator(std::size_t from, std::size_t to, bool first);

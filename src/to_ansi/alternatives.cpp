@@ -288,6 +288,7 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
     if (!st.alternative) st.alternative = std::make_unique<AnsiState>();
     AnsiState& sub = *st.alternative;
     sub.in_alternative = true;
+    sub.prototypes = st.prototypes;  // -w follows them in every branch
     const bool recording = opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS);
     for (Alternative& a : alts) {
         a.lines.insert(a.lines.end(), tail.begin(), tail.end());

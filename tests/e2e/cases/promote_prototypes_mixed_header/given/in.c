@@ -37,3 +37,16 @@ boolean on;
 {
     return on ? f * n : f;
 }
+
+/* Each alternative follows its own prototype: far_off has none. */
+#ifdef FAR
+int
+far_off(x, y)
+#else
+int
+near_by(x, y)
+#endif
+xchar x, y;
+{
+    return x < y;
+}

@@ -10,4 +10,5 @@ extern int cansee(xchar, xchar);
 extern void xbuf_add(struct xbuffer *buf, char ch);
 extern int near(int x, int y) __attribute__((pure));
 extern double scale(double f, unsigned int n, boolean on);
+extern int near_by(int, int);
 #endif

@@ -368,6 +368,9 @@ std::string parameter_type(std::string_view entry) {
             const bool tag_word = one_of(w, {"struct", "union", "enum"});
             if (typed && !after_tag_word && !is_type_keyword(w)) {
                 // The parameter's name: left out.
+            } else if (one_of(w, {"restrict", "__restrict", "__restrict__"})) {
+                // It changes no call: gcc -aux-info leaves it out where
+                // the header writes it.
             } else {
                 if (!out.empty() && is_ident_char(out.back())) out += ' ';
                 out.append(w);

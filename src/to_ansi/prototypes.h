@@ -21,7 +21,7 @@ struct Prototype {
 
 // The prototypes by name. A name met with two lists whose types differ is a
 // conflict and gives nothing; lists that differ only in their parameters'
-// names are one, the first kept.
+// names (or a restrict) are one, the first kept.
 struct Prototypes {
     std::unordered_map<std::string, Prototype> by_name;
     std::unordered_set<std::string> conflicting;
@@ -41,9 +41,9 @@ struct Prototypes {
 int read_prototypes(Prototypes& table, std::string_view text, bool space_commas = false);
 
 // The type of one entry of a parameter list without the parameter's name
-// ("const char *__restrict __s" gives "const char*__restrict"): blanks stand
-// only between two words. Names of parameters inside a function pointer's
-// list go too.
+// and without restrict ("const char *__restrict __s" gives "const char*"):
+// blanks stand only between two words. Names of parameters inside a
+// function pointer's list go too.
 std::string parameter_type(std::string_view entry);
 
 // The entries of a list, split at the commas outside parentheses, blanks

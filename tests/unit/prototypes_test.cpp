@@ -90,6 +90,8 @@ TEST(ReadPrototypes, ConflictsSpacingAndVoid) {
     zade::to_ansi::read_prototypes(table,
                                    "int c1 (int);\nint c1 (char *);\n"
                                    "int same (int a,long b);\n/* x.c:1:NC */ extern int same (int, long);\n"
+                                   "int pf (const char *__restrict __fmt, ...);\n"
+                                   "/* s.h:1:NC */ extern int pf (const char *, ...);\n"
                                    "int c2 (int);\nint c2 (char *);\nint c2 (int);\n"
                                    "int none (void);\n",
                                    true);
@@ -100,6 +102,9 @@ TEST(ReadPrototypes, ConflictsSpacingAndVoid) {
     ASSERT_NE(table.find("same"), nullptr);
     EXPECT_EQ(table.find("same")->list, "int a, long b");
     EXPECT_EQ(table.find("same")->types, (std::vector<std::string>{"int", "long"}));
+    // A header's restrict, which gcc -aux-info leaves out, makes no other list.
+    ASSERT_NE(table.find("pf"), nullptr);
+    EXPECT_EQ(table.find("pf")->list, "const char *__restrict __fmt, ...");
     ASSERT_NE(table.find("none"), nullptr);
     EXPECT_TRUE(table.find("none")->types.empty());
 }
@@ -107,7 +112,8 @@ TEST(ReadPrototypes, ConflictsSpacingAndVoid) {
 TEST(ParameterType, TheNameIsLeftOut) {
     const std::pair<const char*, const char*> cases[] = {
         {"long int", "long int"},
-        {"const char *__restrict __format", "const char*__restrict"},
+        {"const char *__restrict __format", "const char*"},
+        {"char *restrict s", "char*"},
         {"int (*cmp)(const void *a, const void *b)", "int(*)(const void*,const void*)"},
         {"int (*) (struct obj *)", "int(*)(struct obj*)"},
         {"char *argv[]", "char*[]"},

@@ -249,7 +249,8 @@ std::string laid_out_line(std::string_view text, std::size_t line_start, std::si
     std::vector<std::string> entries;
     list_entries(*f.list, entries);
     const std::string head = std::string(text.substr(line_start, f.at - line_start)) + "(";
-    const std::string tail = ")" + std::string(text.substr(f.end, line_end - f.end));
+    std::string tail(1, ')');
+    tail.append(text.substr(f.end, line_end - f.end));
     std::string out = wrap_header(head, entries, tail, comma_blank, std::string_view(), columns);
     // The lines it makes end as the declaration's line does.
     const bool cr_lf = line_end + 1 < text.size() && text[line_end] == '\r' && text[line_end + 1] == '\n';

@@ -10,12 +10,12 @@
 #include "cond/cond.h"
 #include "cond/symbols.h"
 #include "driver/line_source.h"
+#include "lists/param_list.h"
 #include "scan/line.h"
 #include "scan/options.h"
 #include "scan/report.h"
 #include "scan/scanner.h"
 #include "to_ansi/fill_decls.h"
-#include "to_ansi/param_list.h"
 #include "to_ansi/to_ansi.h"
 #include "to_kr/to_kr.h"
 

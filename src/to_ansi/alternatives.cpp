@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
+#include "lists/wrap_header.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
-#include "to_ansi/wrap_header.h"
 
 namespace zade::to_ansi {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "lists/param_list.h"
 #include "scan/line.h"
 #include "scan/options.h"
-#include "to_ansi/param_list.h"
 #include "to_ansi/to_ansi.h"
 
 namespace zade::to_ansi {

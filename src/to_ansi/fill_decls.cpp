@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "lists/wrap_header.h"
 #include "scan/text_utils.h"
 #include "to_ansi/to_ansi.h"
-#include "to_ansi/wrap_header.h"
 
 namespace zade::to_ansi {
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <new>
 
+#include "lists/param_list.h"
+#include "lists/wrap_header.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 #include "to_ansi/alternatives.h"
-#include "to_ansi/param_list.h"
 #include "to_ansi/promote.h"
-#include "to_ansi/wrap_header.h"
 
 namespace zade::to_ansi {
 
@@ -32,14 +32,6 @@ void reset(AnsiState& st) {
 AnsiState::~AnsiState() { reset(*this); }
 
 namespace {
-
-// Stores an entry; the 64th ends the run.
-void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& count,
-           std::string_view text) {
-    if (count + 1 >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
-    table[static_cast<std::size_t>(count)].assign(text);
-    ++count;
-}
 
 // A declaration that begins with a name directly followed by "(" is a call
 // or the next function's header, never a parameter declaration.
@@ -161,27 +153,6 @@ bool declared_name(std::string_view decl, std::string* name) {
     for (char c : text.substr(split + 1))
         if (!in_set(c, "()*")) name->push_back(c);
     return true;
-}
-
-int split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
-    names.param_count = 0;
-    std::size_t p = skip_blanks(list);
-    if (p < list.size() && list[p] == ')') return 1;
-    std::string name;
-    const std::size_t n = list.size();
-    for (;;) {
-        p += skip_blanks(list.substr(p));
-        std::size_t end = p;
-        while (end < n && list[end] != ',' && list[end] != ')') ++end;
-        if (end == n) return 1;
-        name.assign(list, p, end - p);
-        trim_right(name);
-        // A blank or a star inside an entry: it declares, so it is no name.
-        for (char c : name)
-            if (c == ' ' || c == '*' || c == '\t') return 0;
-        store(reporter, names.param_names, names.param_count, name);
-        p = end + 1;
-    }
 }
 
 Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {

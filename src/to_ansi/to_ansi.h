@@ -7,19 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/param_list.h"
+#include "lists/param_names.h"
 #include "scan/line.h"
 #include "scan/options.h"
 #include "scan/report.h"
-#include "to_ansi/param_list.h"
 #include "to_ansi/prototypes.h"
 
 namespace zade::to_ansi {
-
-// The names of a parameter list.
-struct ParamNames {
-    std::array<std::string, MAX_PARAMS> param_names;
-    int param_count = 0;
-};
 
 // One recorded header; the list behind the empty head node proto_list.
 struct ProtoNode {
@@ -82,11 +77,6 @@ struct AnsiState {
 // left as it was, and so is a prototyped definition, which is recorded).
 int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
                     std::string_view type_line, std::string& out, Pos paren);
-
-// Fills names from list (ended by "," or ")"); 1 when every item is a
-// plain name (or the list is empty), 0 when an item holds a blank, tab or
-// "*". The 64th name ends the run with message 3.
-int split_names(ParamNames& names, Reporter& reporter, std::string_view list);
 
 // Gathers the old-style declarations after a list into kr_decls; returns
 // the "{" that ends them, or none when the text is no header.

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "lists/wrap_header.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
-#include "to_ansi/wrap_header.h"
 
 namespace zade::to_kr {
 
@@ -121,7 +121,7 @@ bool is_type_keyword(std::string_view w) {
 
 // A list of plain names that is a prototype's: empty, or holding a type
 // keyword ("(void)", "(int)").
-bool names_a_type(const to_ansi::ParamNames& names) {
+bool names_a_type(const ParamNames& names) {
     if (names.param_count == 0 || (names.param_count == 1 && names.param_names[0].empty())) return true;
     for (int i = 0; i < names.param_count; ++i)
         if (is_type_keyword(names.param_names[static_cast<std::size_t>(i)])) return true;
@@ -156,7 +156,7 @@ Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan
     // ("HUP done(TRICKED);", "int NDECL(name);") more often than a
     // prototype of type names: taking the names away would change the call.
     list += ')';
-    if (to_ansi::split_names(st.names, in.reporter, list) == 1 && !names_a_type(st.names)) {
+    if (split_names(st.names, in.reporter, list) == 1 && !names_a_type(st.names)) {
         if (layout) return keep_list(in, paren, end, in.lifted.pending_length);
         out_line += list;
         return end;
@@ -207,7 +207,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
             std::string& bare = st.bare_list;
             blank_comments(bare, list);
             normalise_blanks(bare);
-            names_only = to_ansi::split_names(st.names, in.reporter, bare);
+            names_only = split_names(st.names, in.reporter, bare);
         }
         return names_only == 1;
     };
@@ -307,10 +307,10 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
                 if (!n.empty()) names.emplace_back(n);
                 from = i + 1;
             }
-            out_line = to_ansi::wrap_header(out_line, names, ")", opt.on(OPT_SPACE_COMMAS) ? " " : "",
+            out_line = wrap_header(out_line, names, ")", opt.on(OPT_SPACE_COMMAS) ? " " : "",
                                             std::string_view(), opt.layout_columns);
             // The lines it makes end as the header's line does.
-            to_ansi::end_lines_as(out_line, line_end(*paren.line));
+            end_lines_as(out_line, line_end(*paren.line));
         } else {
             out_line += name_list;
         }

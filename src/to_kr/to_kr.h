@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "lists/param_list.h"
+#include "lists/param_names.h"
 #include "scan/line.h"
 #include "scan/options.h"
 #include "scan/report.h"
 #include "scan/scanner.h"
-#include "to_ansi/param_list.h"
-#include "to_ansi/to_ansi.h"
 
 namespace zade::to_kr {
 
@@ -19,9 +19,9 @@ struct KrState {
     // The declarations of a rebuilt header, written after its line.
     std::array<std::string, MAX_PARAMS> out_decls;
     int out_decl_count = 0;
-    to_ansi::ParamNames names;  // a list read for plain names
-    std::string list, rest;     // work buffers
-    std::string bare_list;      // the list with its comments blanked
+    ParamNames names;        // a list read for plain names
+    std::string list, rest;  // work buffers
+    std::string bare_list;   // the list with its comments blanked
 };
 
 // Called at a "(" with -a or inside braces (sc: the scan that met it);

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "to_ansi/wrap_header.h"
+#include "lists/wrap_header.h"
 
 namespace {
 
-using zade::to_ansi::column_after;
-using zade::to_ansi::wrap_header;
+using zade::column_after;
+using zade::wrap_header;
 
 struct WrapRow {
     const char* what;
@@ -74,13 +74,13 @@ TEST(WrapHeader, LaysOutEachHeaderAsExpected) {
         {"79 columns by default, under the \"(\"", "static char *\tcopy_string(",
          {"char *destination", "const char *source", "size_t length", "int flags",
           "struct allocator *pool"},
-         ")", " ", "", zade::to_ansi::DEFAULT_COLUMNS,
+         ")", " ", "", zade::DEFAULT_COLUMNS,
          "static char *\tcopy_string(char *destination, const char *source,\n"
          "                            size_t length, int flags, struct allocator *pool)"},
         {"79 columns by default, after the \"(\"",
          "static struct symbol_table_entry *\tlookup_symbol_entry(",
          {"struct symbol_table *table", "const char *name", "unsigned int hash", "int flags"},
-         ")", " ", "", zade::to_ansi::DEFAULT_COLUMNS,
+         ")", " ", "", zade::DEFAULT_COLUMNS,
          "static struct symbol_table_entry *\tlookup_symbol_entry(\n"
          "    struct symbol_table *table, const char *name, unsigned int hash, int flags)"},
     };

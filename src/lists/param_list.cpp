@@ -1,4 +1,4 @@
-#include "to_ansi/param_list.h"
+#include "lists/param_list.h"
 
 #include "scan/byte_table.h"
 #include "scan/recognise.h"

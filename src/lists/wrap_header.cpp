@@ -1,8 +1,8 @@
-#include "to_ansi/wrap_header.h"
+#include "lists/wrap_header.h"
 
 #include "scan/text_utils.h"
 
-namespace zade::to_ansi {
+namespace zade {
 
 namespace {
 
@@ -139,4 +139,4 @@ void end_lines_as(std::string& text, std::string_view eol) {
     text.swap(ended);
 }
 
-}  // namespace zade::to_ansi
+}  // namespace zade

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zade::to_ansi {
+namespace zade {
 
 // The column limit when none is given: a line holds at most 79 columns.
 inline constexpr int DEFAULT_COLUMNS = 79;
@@ -68,4 +68,4 @@ std::string wrap_header(std::string_view head, const std::vector<std::string>& p
 // `eol` of the line it replaces ("\r\n", "\r"); "\n" and "" leave it.
 void end_lines_as(std::string& text, std::string_view eol);
 
-}  // namespace zade::to_ansi
+}  // namespace zade

@@ -1,0 +1,30 @@
+// The names of an old-style parameter list, read by both converters: to
+// prototypes for the list of a definition, to old style to tell a call
+// that looks like a prototype from one.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "scan/line.h"
+#include "scan/report.h"
+
+namespace zade {
+
+// The names of a parameter list.
+struct ParamNames {
+    std::array<std::string, MAX_PARAMS> param_names;
+    int param_count = 0;
+};
+
+// Stores an entry; the 64th ends the run.
+void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& count,
+           std::string_view text);
+
+// Fills names from list (ended by "," or ")"); 1 when every item is a
+// plain name (or the list is empty), 0 when an item holds a blank, tab or
+// "*". The 64th name ends the run with message 3.
+int split_names(ParamNames& names, Reporter& reporter, std::string_view list);
+
+}  // namespace zade

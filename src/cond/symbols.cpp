@@ -3,15 +3,12 @@
 #include <new>
 
 #include "cond/cond.h"
+#include "scan/lex.h"
 #include "scan/text_utils.h"
 
 namespace zade::cond {
 
 namespace {
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // The value after a name, read as atol reads it (white space, a sign,
 // digits; anything else 0), saturating at the 32-bit bounds.

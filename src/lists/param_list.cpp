@@ -1,6 +1,7 @@
 #include "lists/param_list.h"
 
 #include "scan/byte_table.h"
+#include "scan/lex.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
@@ -77,19 +78,19 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume) {
         if (c == '/' && s.c(1) == '*') {
             dst.push_back('*');
             s = s.plus(2);
+            // The comment goes over a line at a time, up to its "*/".
             for (;;) {
-                if (s.at_end()) {
-                    s = start_of(lines.next_line());
-                    continue;
-                }
-                if (s.c() == '*' && s.c(1) == '/') {
+                const std::string_view rest = s.rest();
+                const std::size_t close = lex::comment_close(rest, 0);
+                const std::string_view body = rest.substr(0, close);
+                if (body.find('\0') != npos) return Pos{};
+                dst.append(body);
+                if (close != npos) {
                     dst += "*/";
-                    s = s.plus(2);
+                    s = s.plus(close + 2);
                     break;
                 }
-                if (s.c() == '\0') return Pos{};
-                dst.push_back(s.c());
-                s = s.plus(1);
+                s = start_of(lines.next_line());
             }
             if (skip_blanks(s.rest()) == s.rest().size()) move_comma();
             open_comma = npos;
@@ -134,7 +135,7 @@ Pos lift_comments(HeaderInput& in, Pos text) {
         // The comment goes over a line at a time, up to its "*/".
         for (;;) {
             const std::string_view rest = p.rest();
-            const std::size_t close = rest.find("*/");
+            const std::size_t close = lex::comment_close(rest, 0);
             if (close != npos) {
                 append_comment(in.lifted, in.reporter, rest.substr(0, close));
                 p = p.plus(close);
@@ -179,8 +180,7 @@ bool begins_like_header(std::string_view line) {
     // A declaration ends on its line; a header has no ";".
     if (line.find(';') != npos) return false;
     std::size_t p = skip_blanks(line);
-    std::size_t q = p;
-    while (q < line.size() && is_ident_char(line[q])) ++q;
+    std::size_t q = lex::ident_end(line, p);
     std::size_t paren = npos;
     if (q > p && !is_digit(line[p])) {
         while (q < line.size() && is_blank(line[q])) ++q;
@@ -191,7 +191,7 @@ bool begins_like_header(std::string_view line) {
     // Its list holds names, or nothing; a macro's "FDECL((*fn), ...)" does not.
     q = paren + 1;
     while (q < line.size() && is_blank(line[q])) ++q;
-    return q < line.size() && (is_letter(line[q]) || line[q] == '_' || line[q] == ')');
+    return q < line.size() && (is_ident_start(line[q]) || line[q] == ')');
 }
 
 Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool* stray) {

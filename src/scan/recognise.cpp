@@ -1,6 +1,7 @@
 #include "scan/recognise.h"
 
 #include "scan/byte_table.h"
+#include "scan/lex.h"
 #include "scan/text_utils.h"
 
 namespace zade {
@@ -12,11 +13,6 @@ bool starts(std::string_view text, std::size_t p, std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i)
         if (text[p + i] != word[i]) return false;
     return true;
-}
-
-// White space in the C library's sense, for the "do" test.
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 char at(std::string_view text, std::size_t p) { return p < text.size() ? text[p] : '\0'; }
@@ -66,7 +62,7 @@ std::size_t looks_like_header(std::string_view text) {
     p = skip_blanks_from(text, p);
     while (at(text, p) == '*') ++p;
     p = skip_blanks_from(text, p);
-    if (!(is_letter(at(text, p)) || at(text, p) == '_')) return npos;
+    if (!is_ident_start(at(text, p))) return npos;
     for (;;) {
         char c = at(text, p);
         if (c == '(' || is_blank(c)) {
@@ -83,13 +79,13 @@ int has_code(std::string_view line) {
     for (;;) {
         if (p >= line.size()) return 0;
         if (line[p] != '/') return 1;
-        if (starts(line, p, "/*")) {
-            std::size_t close = line.find("*/", p + 2);
-            if (close == std::string_view::npos) return 0;
-            p = skip_blanks_from(line, close + 2);
+        if (lex::opens_block_comment(line, p)) {
+            const std::size_t end = lex::block_comment_end(line, p);
+            if (end == npos) return 0;
+            p = skip_blanks_from(line, end);
             continue;
         }
-        if (starts(line, p, "//")) return 0;
+        if (lex::opens_line_comment(line, p)) return 0;
         return 1;
     }
 }
@@ -115,8 +111,7 @@ char char_before_paren(std::string_view out) {
 std::string_view word_before_paren(std::string_view out) {
     std::size_t end = out.empty() ? 0 : out.size() - 1;
     while (end > 0 && is_blank(out[end - 1])) --end;
-    std::size_t start = end;
-    while (start > 0 && is_ident_char(out[start - 1])) --start;
+    const std::size_t start = lex::ident_start(out, end);
     return out.substr(start, end - start);
 }
 

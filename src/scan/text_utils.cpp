@@ -57,8 +57,7 @@ std::size_t trailing_attribute(std::string_view text) {
         end = i;
         while (end > 0 && is_blank(text[end - 1])) --end;
     }
-    std::size_t start = end;
-    while (start > 0 && is_ident_char(text[start - 1])) --start;
+    const std::size_t start = lex::ident_start(text, end);
     if (start == end || start == 0 || !is_blank(text[start - 1]) || is_digit(text[start])) return npos;
     return start;
 }
@@ -81,12 +80,15 @@ std::size_t copy_entry(std::string& dst, std::string_view src) {
     int depth = 0;
     std::size_t i = 0;
     while (i < src.size()) {
-        const char c = src[i];
-        if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
-            std::size_t close = src.find("*/", i + 2);
-            i = close == npos ? src.size() : close + 2;
+        // Block comments are passed over, strings not: a list holds one only
+        // in an attribute's arguments, and passing over it would split such
+        // a list elsewhere than it always was. The list reader has made
+        // every line comment a block comment.
+        if (lex::opens_block_comment(src, i)) {
+            i = lex::comment_end(src, i);
             continue;
         }
+        const char c = src[i];
         if (c == '(') {
             ++depth;
         } else if (c == ')') {
@@ -107,20 +109,13 @@ void space_commas(std::string& text) {
     const std::size_t n = text.size();
     while (i < n) {
         const char c = text[i];
-        if (c == '/' && i + 1 < n && (text[i + 1] == '*' || text[i + 1] == '/')) {
-            std::size_t end = n;
-            if (text[i + 1] == '*') {
-                std::size_t close = text.find("*/", i + 2);
-                if (close != npos) end = close + 2;
-            }
-            out.append(text, i, end - i);
-            i = end;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            std::size_t k = i + 1;
-            while (k < n && text[k] != c) k += text[k] == '\\' ? 2 : 1;
-            std::size_t end = k < n ? k + 1 : n;
+        // What is spaced is a line, or a list joined from lines: a line
+        // comment, and a quote that is not closed, take the rest of it.
+        std::size_t end = npos;
+        if (lex::opens_block_comment(text, i)) end = lex::comment_end(text, i);
+        else if (lex::opens_line_comment(text, i)) end = n;
+        else if (is_quote(c)) end = lex::quoted_end(text, i, lex::Unclosed::at_text_end);
+        if (end != npos) {
             out.append(text, i, end - i);
             i = end;
             continue;
@@ -271,9 +266,9 @@ void strip_comments(std::string& text) {
     while ((i = text.find('/', i)) != std::string::npos) {
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         if (next == '*') {
-            std::size_t close = text.find("*/", i + 2);
-            if (close == std::string::npos) return;
-            text.erase(i, close + 2 - i);
+            const std::size_t end = lex::block_comment_end(text, i);
+            if (end == npos) return;
+            text.erase(i, end - i);
             continue;
         }
         if (next == '/') {
@@ -289,12 +284,12 @@ std::string& blank_comments(std::string& dst, std::string_view src) {
     out.reserve(src.size());
     std::size_t i = 0;
     while (i < src.size()) {
-        if (src.compare(i, 2, "//") == 0) break;
-        if (src.compare(i, 2, "/*") == 0) {
-            std::size_t close = src.find("*/", i + 2);
-            if (close == std::string_view::npos) break;
+        if (lex::opens_line_comment(src, i)) break;
+        if (lex::opens_block_comment(src, i)) {
+            const std::size_t end = lex::block_comment_end(src, i);
+            if (end == npos) break;
             out.push_back(' ');
-            i = close + 2;
+            i = end;
             continue;
         }
         out.push_back(src[i++]);

@@ -1,5 +1,5 @@
-// Small operations on byte strings that every rewrite is built from.
-// A blank is a space or a tab; letters and digits are ASCII only.
+// Small operations on byte strings that every rewrite is built from. The
+// character classes (blanks, letters, digits) come from the lexer.
 #pragma once
 
 #include <cstddef>
@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "scan/lex.h"
+
 namespace zade {
 
-inline constexpr std::size_t npos = std::string_view::npos;
-
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
-inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_ident_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 // The sets are a few characters long: a plain loop beats a library search.
 inline bool in_set(char c, std::string_view set) {
     if (c == '\0') return false;

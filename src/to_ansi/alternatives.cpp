@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lists/wrap_header.h"
+#include "scan/lex.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
@@ -14,19 +15,23 @@ namespace {
 
 enum class Dir { NONE, OPEN, NEXT, CLOSE, OTHER };
 
+// The last block comment that the line opens goes on past it (a "/*" in a
+// string or a line comment counts too: such a line is left alone).
+bool comment_goes_on(std::string_view text) {
+    const std::size_t open = text.rfind("/*");
+    return open != npos && lex::block_comment_end(text, open) == npos;
+}
+
 // What a line is to a conditional group: "#if", "#ifdef" and "#ifndef"
 // open one, "#elif" and "#else" begin its next branch, "#endif" closes it.
 // A directive that goes on past its line is another one.
 Dir directive_of(std::string_view text) {
     std::size_t p = skip_blanks(text);
     if (p >= text.size() || text[p] != '#') return Dir::NONE;
-    if (ends_with_backslash(text)) return Dir::OTHER;
-    const std::size_t open = text.rfind("/*");
-    if (open != npos && text.find("*/", open + 2) == npos) return Dir::OTHER;
+    if (ends_with_backslash(text) || comment_goes_on(text)) return Dir::OTHER;
     ++p;
     p += skip_blanks(text.substr(p));
-    std::size_t e = p;
-    while (e < text.size() && is_ident_char(text[e])) ++e;
+    const std::size_t e = lex::ident_end(text, p);
     const std::string_view w = text.substr(p, e - p);
     if (w == "if" || w == "ifdef" || w == "ifndef") return Dir::OPEN;
     if (w == "elif" || w == "else") return Dir::NEXT;
@@ -36,16 +41,8 @@ Dir directive_of(std::string_view text) {
 
 // Blanks and comments that end on the line, or nothing.
 bool comment_or_blank(std::string_view text) {
-    std::size_t p = 0;
-    for (;;) {
-        p += skip_blanks(text.substr(p));
-        if (p == text.size()) return true;
-        if (text.compare(p, 2, "//") == 0) return text.back() != '\\';
-        if (text.compare(p, 2, "/*") != 0) return false;
-        const std::size_t close = text.find("*/", p + 2);
-        if (close == npos) return false;
-        p = close + 2;
-    }
+    bool open = false;
+    return lex::only_comments(text, open) && !open;
 }
 
 bool holds_comment(std::string_view text) {
@@ -55,9 +52,7 @@ bool holds_comment(std::string_view text) {
 // A line that may stand among declarations: no directive, brace or
 // comment that goes on past it.
 bool declaration_line(std::string_view text) {
-    if (text.find_first_of("#{}") != npos || ends_with_backslash(text)) return false;
-    const std::size_t open = text.rfind("/*");
-    return open == npos || text.find("*/", open + 2) != npos;
+    return text.find_first_of("#{}") == npos && !ends_with_backslash(text) && !comment_goes_on(text);
 }
 
 // The "(" of a header that begins its line ("main (argc, argv, env)",
@@ -73,7 +68,7 @@ std::size_t header_paren(std::string_view text) {
     for (std::size_t i = 0; i < paren; ++i)
         if (!(is_ident_char(text[i]) || is_blank(text[i]) || text[i] == '*')) return npos;
     const std::size_t first = skip_blanks(text);
-    if (!(is_letter(text[first]) || text[first] == '_')) return npos;
+    if (!is_ident_start(text[first])) return npos;
     return paren;
 }
 

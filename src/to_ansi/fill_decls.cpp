@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lists/wrap_header.h"
+#include "scan/lex.h"
 #include "scan/text_utils.h"
 #include "to_ansi/to_ansi.h"
 
@@ -52,14 +53,13 @@ bool split_header(std::string_view header, std::string* name, std::string* list,
     }
     std::size_t name_end = open;
     while (name_end > 0 && is_blank(header[name_end - 1])) --name_end;
-    std::size_t name_start = name_end;
-    while (name_start > 0 && is_ident_char(header[name_start - 1])) --name_start;
+    const std::size_t name_start = lex::ident_start(header, name_end);
     if (name_start == name_end || is_digit(header[name_start])) return false;
     name->assign(header.substr(name_start, name_end - name_start));
     list->assign(header.substr(open + 1, end - 1 - open - 1));
     normalise_blanks(*list);
     const std::string_view lead = header.substr(skip_blanks(header));
-    *is_static = lead.starts_with("static") && (lead.size() == 6 || !is_ident_char(lead[6]));
+    *is_static = lex::starts_with_word(lead, "static");
     return true;
 }
 
@@ -85,38 +85,9 @@ struct Token {
     bool empty_group = false;  // a group holding only blanks
 };
 
-bool is_statement_word(std::string_view w) {
-    for (std::string_view k : {"return", "else", "do", "goto", "case", "default", "if", "while",
-                               "for", "switch", "sizeof", "typedef"})
-        if (w == k) return true;
-    return false;
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// A line of the converted text ends with a LF, or with a CR that it kept.
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-
-// Index after the comment that starts at i (text[i] is "/" and text[i+1]
-// "*" or "/"), or the end.
-std::size_t skip_comment(std::string_view text, std::size_t i) {
-    if (text[i + 1] == '*') {
-        const std::size_t close = text.find("*/", i + 2);
-        return close == npos ? text.size() : close + 2;
-    }
-    const std::size_t nl = text.find_first_of("\n\r", i + 2);
-    return nl == npos ? text.size() : nl;
-}
-
-// Index after the string or character constant that starts at i.
-std::size_t skip_quoted(std::string_view text, std::size_t i) {
-    const char q = text[i];
-    for (std::size_t k = i + 1; k < text.size(); ++k) {
-        if (text[k] == '\\') ++k;
-        else if (text[k] == q || is_line_end(text[k])) return k + 1;
-    }
-    return text.size();
-}
+// A word that begins a statement, or a typedef: no declaration of a
+// function that -r fills.
+bool is_statement_word(std::string_view w) { return lex::is_statement_keyword(w) || w == "typedef"; }
 
 // The tokens of text[from, to); false at a token no declaration holds
 // before its ";" (then the statement is left).
@@ -127,11 +98,12 @@ bool tokenise(std::string_view text, std::size_t from, std::size_t to, std::vect
         const char c = text[i];
         if (is_space(c)) {
             ++i;
-        } else if (c == '/' && i + 1 < to && (text[i + 1] == '*' || text[i + 1] == '/')) {
-            i = skip_comment(text, i);
-        } else if (is_letter(c) || c == '_') {
-            std::size_t e = i;
-            while (e < to && is_ident_char(text[e])) ++e;
+        } else if (lex::opens_comment(text, i)) {
+            // text[to] is the statement's ";", no part of a comment or a
+            // name: read on past `to`, they end where they did.
+            i = lex::comment_end(text, i);
+        } else if (is_ident_start(c)) {
+            const std::size_t e = lex::ident_end(text, i);
             out.push_back(Token{Token::NAME, i, e});
             i = e;
         } else if (c == '*' || c == ',') {
@@ -279,18 +251,20 @@ int fill_declarations(std::string& text, const DefinedLists& own, const DefinedL
         }
         if (line_start && c == '#') {
             // A directive, with its continuation lines, is no declaration.
-            while (i < t.size() && !(is_line_end(t[i]) && t[i - 1] != '\\')) ++i;
+            // A backslash before a CR LF continues it past the CR only, as
+            // -r has always read it: reading on would change what it fills.
+            i = lex::directive_end(t, i, lex::CrLf::backslash_before_lf);
             start = i;
             depth = 0;
             continue;
         }
         if (!is_blank(c)) line_start = false;
-        if (c == '/' && i + 1 < t.size() && (t[i + 1] == '*' || t[i + 1] == '/')) {
-            i = skip_comment(t, i);
+        if (lex::opens_comment(t, i)) {
+            i = lex::comment_end(t, i);
             continue;
         }
-        if (c == '"' || c == '\'') {
-            i = skip_quoted(t, i);
+        if (is_quote(c)) {
+            i = lex::quoted_end(t, i);
             continue;
         }
         if (c == '(') ++depth;

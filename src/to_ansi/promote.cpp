@@ -2,15 +2,12 @@
 
 #include <array>
 
+#include "scan/lex.h"
 #include "scan/text_utils.h"
 
 namespace zade::to_ansi {
 
 namespace {
-
-// Words that stay where they stand: they say nothing about the width.
-constexpr std::array<std::string_view, 6> KEPT_WORDS = {"register", "auto",   "static",
-                                                        "extern",   "const", "volatile"};
 
 // Integer words that a narrow integer type is spelled with.
 constexpr std::array<std::string_view, 5> INTEGER_WORDS = {"char", "short", "int", "signed",
@@ -28,11 +25,12 @@ bool one_of(std::string_view word, const std::array<std::string_view, N>& set) {
     return false;
 }
 
+// Words that stay where they stand: they say nothing about the width. A
+// restrict is no such word: a declaration that holds one is not promoted.
+bool is_kept_word(std::string_view w) { return lex::is_storage_class(w) || lex::is_cv_qualifier(w); }
+
 bool is_identifier(std::string_view word) {
-    if (word.empty() || is_digit(word[0])) return false;
-    for (char c : word)
-        if (!is_ident_char(c)) return false;
-    return true;
+    return !word.empty() && !is_digit(word[0]) && lex::ident_end(word, 0) == word.size();
 }
 
 // The promoted type of the type words, or empty when they are not narrow.
@@ -97,7 +95,7 @@ void type_words(const std::vector<std::string_view>& words, std::size_t at,
                 std::vector<std::string_view>& type) {
     type.clear();
     for (std::size_t k = 0; k < at; ++k)
-        if (!one_of(words[k], KEPT_WORDS)) type.push_back(words[k]);
+        if (!is_kept_word(words[k])) type.push_back(words[k]);
 }
 
 // The declaration with its type words replaced by `to`, where the first
@@ -108,7 +106,7 @@ std::string with_type(const std::vector<std::string_view>& words, std::size_t at
     bool placed = false;
     for (std::size_t k = 0; k < words.size(); ++k) {
         std::string_view w = words[k];
-        if (k < at && !one_of(w, KEPT_WORDS)) {
+        if (k < at && !is_kept_word(w)) {
             if (placed) continue;
             w = to;
             placed = true;
@@ -122,10 +120,7 @@ std::string with_type(const std::vector<std::string_view>& words, std::size_t at
 
 // The words of the language that a typedef name is not.
 bool is_type_word(std::string_view w) {
-    for (std::string_view k : {"void", "char", "short", "int", "long", "float", "double", "signed",
-                               "unsigned", "_Bool", "bool", "struct", "union", "enum", "_Complex"})
-        if (w == k) return true;
-    return false;
+    return lex::is_basic_type_word(w) || lex::is_later_type_word(w) || lex::is_tag_word(w);
 }
 
 // The type a prototype's parameter is promoted to ("int", "unsigned int",
@@ -137,11 +132,10 @@ std::string promoted_in_prototype(std::string_view type) {
             ++i;
             continue;
         }
-        std::size_t j = i;
-        while (j < type.size() && is_ident_char(type[j])) ++j;
+        const std::size_t j = lex::ident_end(type, i);
         if (j == i) return {};  // a "*", a "(": no such type
         const std::string_view w = type.substr(i, j - i);
-        if (!one_of(w, KEPT_WORDS) && w != "__const" && w != "restrict") words.push_back(w);
+        if (!is_kept_word(w) && w != "__const" && w != "restrict") words.push_back(w);
         i = j;
     }
     const auto is = [&](std::initializer_list<std::string_view> want) {

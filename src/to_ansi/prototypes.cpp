@@ -1,7 +1,6 @@
 #include "to_ansi/prototypes.h"
 
-#include <initializer_list>
-
+#include "scan/lex.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
@@ -9,80 +8,21 @@ namespace zade::to_ansi {
 
 namespace {
 
-bool one_of(std::string_view word, std::initializer_list<std::string_view> set) {
-    for (std::string_view s : set)
-        if (s == word) return true;
-    return false;
-}
-
 // Words that qualify a type or a declaration and are no type themselves.
 bool is_qualifier(std::string_view w) {
-    return one_of(w, {"const", "volatile", "restrict", "__restrict", "__restrict__", "__const",
-                      "__volatile", "__volatile__", "_Atomic", "register", "auto", "static",
-                      "extern", "inline", "__inline", "__inline__", "__extension__", "_Noreturn",
-                      "_Thread_local", "__thread"});
+    return lex::is_cv_qualifier(w) || lex::is_restrict_word(w) || lex::is_storage_class(w) ||
+           lex::is_extended_specifier(w);
 }
 
 // The words of the language that make or qualify a type: never a name.
 bool is_type_keyword(std::string_view w) {
-    return is_qualifier(w) ||
-           one_of(w, {"void", "char", "short", "int", "long", "float", "double", "signed",
-                      "unsigned", "__signed", "__signed__", "_Bool", "bool", "_Complex",
-                      "__complex__", "_Imaginary", "__int128", "_Float16", "_Float32", "_Float64",
-                      "_Float128", "_Float32x", "_Float64x", "__float128", "_Decimal32",
-                      "_Decimal64", "_Decimal128", "struct", "union", "enum", "typedef"});
-}
-
-// Words that open a group of their own before or after a declarator's name:
-// what follows them in parentheses is no parameter list.
-bool is_attribute_word(std::string_view w) {
-    return one_of(w, {"__attribute__", "__attribute", "__declspec", "__asm__", "__asm", "asm",
-                      "_Alignas", "alignas", "__typeof__", "__typeof", "typeof", "__alignof__",
-                      "_Alignof", "alignof"});
+    return is_qualifier(w) || lex::is_basic_type_word(w) || lex::is_later_type_word(w) ||
+           lex::is_extended_type_word(w) || lex::is_tag_word(w) || w == "typedef";
 }
 
 // Words that stand before a "(" in statements and expressions.
 bool is_statement_word(std::string_view w) {
-    return one_of(w, {"return", "sizeof", "if", "while", "for", "switch", "case", "do", "else",
-                      "goto", "default", "_Static_assert", "static_assert", "_Generic",
-                      "defined"});
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-
-// Index after the comment that begins at i (text[i] is "/", text[i+1] "*"
-// or "/"), or the end.
-std::size_t comment_end(std::string_view text, std::size_t i) {
-    if (text[i + 1] == '*') {
-        const std::size_t close = text.find("*/", i + 2);
-        return close == npos ? text.size() : close + 2;
-    }
-    const std::size_t nl = text.find_first_of("\n\r", i + 2);
-    return nl == npos ? text.size() : nl;
-}
-
-// Index after the string or character constant that begins at i.
-std::size_t quoted_end(std::string_view text, std::size_t i) {
-    const char q = text[i];
-    for (std::size_t k = i + 1; k < text.size(); ++k) {
-        if (text[k] == '\\') ++k;
-        else if (text[k] == q || is_line_end(text[k])) return k + 1;
-    }
-    return text.size();
-}
-
-// Index of the line end that ends the directive at i, its continuation
-// lines included.
-std::size_t directive_end(std::string_view text, std::size_t i) {
-    while (i < text.size()) {
-        if (is_line_end(text[i]) && text[i - 1] != '\\' &&
-            !(text[i] == '\n' && text[i - 1] == '\r' && i >= 2 && text[i - 2] == '\\'))
-            return i;
-        ++i;
-    }
-    return i;
+    return lex::is_statement_keyword(w) || lex::is_later_paren_keyword(w);
 }
 
 // The tag gcc -aux-info writes before each declaration, "/* FILE:LINE:NC */":
@@ -96,7 +36,7 @@ char aux_info_tag(std::string_view comment) {
     const std::size_t colon = body.rfind(':');
     if (colon == npos || body.size() - colon != 3 || colon == 0) return 0;
     const std::string_view tag = body.substr(colon + 1);
-    if (!one_of(tag.substr(0, 1), {"N", "O", "I"}) || !one_of(tag.substr(1), {"C", "F"})) return 0;
+    if (!in_set(tag[0], "NOI") || !in_set(tag[1], "CF")) return 0;
     std::size_t d = colon;
     while (d > 0 && is_digit(body[d - 1])) --d;
     if (d == colon || d == 0 || body[d - 1] != ':') return 0;
@@ -135,25 +75,24 @@ void tokenise(std::string_view t, std::vector<Token>& out) {
             continue;
         }
         if (line_start && c == '#') {
-            i = directive_end(t, i);
+            i = lex::directive_end(t, i, lex::CrLf::backslash_before_cr);
             continue;
         }
         line_start = false;
-        if (c == '/' && i + 1 < t.size() && (t[i + 1] == '*' || t[i + 1] == '/')) {
-            const std::size_t e = comment_end(t, i);
+        if (lex::opens_comment(t, i)) {
+            const std::size_t e = lex::comment_end(t, i);
             if (const char found = aux_info_tag(t.substr(i, e - i)); found != 0) tag = found;
             i = e;
             continue;
         }
-        if (is_letter(c) || c == '_') {
-            std::size_t e = i;
-            while (e < t.size() && is_ident_char(t[e])) ++e;
+        if (is_ident_start(c)) {
+            const std::size_t e = lex::ident_end(t, i);
             push(Token::NAME, i, e);
             i = e;
             continue;
         }
-        if (c == '"' || c == '\'') {
-            const std::size_t e = quoted_end(t, i);
+        if (is_quote(c)) {
+            const std::size_t e = lex::quoted_end(t, i);
             push(Token::QUOTED, i, e);
             i = e;
             continue;
@@ -173,12 +112,12 @@ void tokenise(std::string_view t, std::vector<Token>& out) {
                 }
                 if (at_line_start && d == '#') directive = true;
                 if (!is_space(d)) at_line_start = false;
-                if (d == '/' && e + 1 < t.size() && (t[e + 1] == '*' || t[e + 1] == '/')) {
-                    e = comment_end(t, e);
+                if (lex::opens_comment(t, e)) {
+                    e = lex::comment_end(t, e);
                     continue;
                 }
-                if (d == '"' || d == '\'') {
-                    e = quoted_end(t, e);
+                if (is_quote(d)) {
+                    e = lex::quoted_end(t, e);
                     continue;
                 }
                 if (d == '(') ++depth;
@@ -200,9 +139,7 @@ void tokenise(std::string_view t, std::vector<Token>& out) {
         case '}': kind = Token::CLOSE; break;
         default: break;
         }
-        std::size_t e = i + 1;
-        if (is_digit(c))
-            while (e < t.size() && is_ident_char(t[e])) ++e;
+        const std::size_t e = is_digit(c) ? lex::ident_end(t, i) : i + 1;
         push(kind, i, e);
         i = e;
     }
@@ -219,11 +156,11 @@ std::string clean_list(std::string_view group) {
     };
     for (std::size_t i = 0; i < inner.size();) {
         const char c = inner[i];
-        if (c == '/' && i + 1 < inner.size() && (inner[i + 1] == '*' || inner[i + 1] == '/')) {
-            i = comment_end(inner, i);
+        if (lex::opens_comment(inner, i)) {
+            i = lex::comment_end(inner, i);
             blank();
-        } else if (c == '"' || c == '\'') {
-            const std::size_t e = quoted_end(inner, i);
+        } else if (is_quote(c)) {
+            const std::size_t e = lex::quoted_end(inner, i);
             list.append(inner.substr(i, e - i));
             i = e;
         } else if (is_space(c)) {
@@ -268,7 +205,7 @@ bool Reader::declarator(std::size_t from, std::size_t to, bool first) {
         const std::string_view w = word(t);
         if (is_group(k + 1, to)) {
             // An attribute before the name: "__attribute__ ((x)) int f (int)".
-            if (is_attribute_word(w)) {
+            if (lex::is_attribute_word(w)) {
                 k += 2;
                 continue;
             }
@@ -361,14 +298,13 @@ std::string parameter_type(std::string_view entry) {
     bool after_tag_word = false;  // the word before was struct, union or enum
     for (std::size_t i = 0; i < entry.size();) {
         const char c = entry[i];
-        if (is_letter(c) || c == '_') {
-            std::size_t e = i;
-            while (e < entry.size() && is_ident_char(entry[e])) ++e;
+        if (is_ident_start(c)) {
+            const std::size_t e = lex::ident_end(entry, i);
             const std::string_view w = entry.substr(i, e - i);
-            const bool tag_word = one_of(w, {"struct", "union", "enum"});
+            const bool tag_word = lex::is_tag_word(w);
             if (typed && !after_tag_word && !is_type_keyword(w)) {
                 // The parameter's name: left out.
-            } else if (one_of(w, {"restrict", "__restrict", "__restrict__"})) {
+            } else if (lex::is_restrict_word(w)) {
                 // It changes no call: gcc -aux-info leaves it out where
                 // the header writes it.
             } else {

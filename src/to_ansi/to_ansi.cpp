@@ -6,6 +6,7 @@
 
 #include "lists/param_list.h"
 #include "lists/wrap_header.h"
+#include "scan/lex.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 #include "to_ansi/alternatives.h"
@@ -39,9 +40,7 @@ bool begins_with_call(std::string_view decl) {
     std::size_t p = skip_blanks(decl);
     std::size_t paren = decl.find('(', p);
     if (paren == npos || paren == p) return false;
-    for (std::size_t i = p; i < paren; ++i)
-        if (!is_ident_char(decl[i])) return false;
-    return true;
+    return lex::ident_end(decl, p) == paren;
 }
 
 // An initialiser is never part of an old-style parameter declaration.
@@ -65,12 +64,7 @@ bool is_param_name(const ParamNames& names, std::string_view name) {
 }
 
 // "if (x) {" is a statement, however the braces around it were counted.
-bool follows_keyword(std::string_view out) {
-    const std::string_view word = word_before_paren(out);
-    for (std::string_view k : {"if", "while", "for", "switch", "return", "sizeof", "case"})
-        if (word == k) return true;
-    return false;
-}
+bool follows_keyword(std::string_view out) { return lex::is_paren_keyword(word_before_paren(out)); }
 
 void space_if_asked(const Options& opt, std::string& list) {
     if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
@@ -120,10 +114,9 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
     if (i >= decl.size() || decl[i] != '*') return false;
     for (;;) {
         while (i < decl.size() && (decl[i] == '*' || is_blank(decl[i]))) ++i;
-        std::size_t j = i;
-        while (j < decl.size() && is_ident_char(decl[j])) ++j;
+        const std::size_t j = lex::ident_end(decl, i);
         std::string_view word = decl.substr(i, j - i);
-        if (word == "const" || word == "volatile" || word == "restrict") {
+        if (lex::is_cv_qualifier(word) || word == "restrict") {
             i = j;
             continue;
         }
@@ -162,7 +155,7 @@ Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
     Pos p = skip_to_code(in, text);
     st.lead_to = in.lifted.pending_length;
     if (p.c() == '#' && first_on_line(p)) st.directive_at = p;
-    if (!(is_letter(p.c()) || p.c() == '_' || p.c() == '{')) return Pos{};
+    if (!(is_ident_start(p.c()) || p.c() == '{')) return Pos{};
     std::string decl, base, more;
     // The last entry of the declaration read last, whose comments are
     // still being lifted; -1 for none.
@@ -267,32 +260,10 @@ namespace {
 bool blanks_and_comment(std::string_view text) {
     std::size_t p = skip_blanks(text);
     if (p == text.size()) return true;
-    if (text.compare(p, 2, "//") == 0) return true;
-    if (text.compare(p, 2, "/*") != 0) return false;
-    const std::size_t close = text.find("*/", p + 2);
-    return close != npos && skip_blanks(text.substr(close + 2)) == text.size() - close - 2;
-}
-
-// Blanks and comments alone in text, a block comment already open when
-// `open` is set; `open` tells afterwards whether the last one goes on past
-// the line.
-bool only_comments(std::string_view text, bool& open) {
-    std::size_t p = 0;
-    for (;;) {
-        if (open) {
-            const std::size_t close = text.find("*/", p);
-            if (close == npos) return true;
-            open = false;
-            p = close + 2;
-        }
-        p += skip_blanks(text.substr(p));
-        if (p == text.size()) return true;
-        // A line comment that a backslash continues is left to the others.
-        if (text.compare(p, 2, "//") == 0) return text.back() != '\\';
-        if (text.compare(p, 2, "/*") != 0) return false;
-        open = true;
-        p += 2;
-    }
+    if (lex::opens_line_comment(text, p)) return true;
+    if (!lex::opens_block_comment(text, p)) return false;
+    const std::size_t end = lex::block_comment_end(text, p);
+    return end != npos && skip_blanks(text.substr(end)) == text.size() - end;
 }
 
 // With -l, when the declarations carry comments and name the parameters
@@ -344,7 +315,7 @@ bool lay_out_beside_comments(const AnsiState& st, const Options& opt, const Prot
                 if (promoted != plain) return false;
             }
             if (skip_blanks(t.substr(0, from.at)) != from.at) return false;
-            if (!only_comments(t.substr(after.at), open)) return false;
+            if (!lex::only_comments(t.substr(after.at), open)) return false;
             text.append(t.substr(0, after.at - 1));
             text += k + 1 < count ? ',' : ')';
             text.append(t.substr(after.at));
@@ -355,7 +326,7 @@ bool lay_out_beside_comments(const AnsiState& st, const Options& opt, const Prot
         // of a comment; a blank line is left to the other layout, and a
         // comment of its own after the last would come before the "{".
         if (!open && (k == count || skip_blanks(t) == t.size())) return false;
-        if (!only_comments(t, open)) return false;
+        if (!lex::only_comments(t, open)) return false;
         text.append(t);
     }
     if (open || k != count) return false;
@@ -378,11 +349,10 @@ std::string declaration_indent(const AnsiState& st) {
 void comment_lines(std::string_view text, std::vector<std::string>& lines) {
     std::string line;
     for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, 2, "/*") == 0) {
-            std::size_t close = text.find("*/", i + 2);
-            close = close == npos ? text.size() : close + 2;
-            line.append(text.substr(i, close - i));
-            i = close;
+        if (lex::opens_block_comment(text, i)) {
+            const std::size_t end = lex::comment_end(text, i);
+            line.append(text.substr(i, end - i));
+            i = end;
         } else if (text[i] == '\n') {
             if (!line.empty()) lines.push_back(line);
             line.clear();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lists/wrap_header.h"
+#include "scan/lex.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
@@ -74,8 +75,8 @@ Pos attribute_tail_end(Pos p) {
         p = skip_line_blanks(p);
         const char c = p.c();
         if ((c == ';' || c == ',') && any) return p;
-        if (!(is_letter(c) || c == '_')) return Pos{};
-        while (is_ident_char(p.c())) p = p.plus(1);
+        if (!is_ident_start(c)) return Pos{};
+        p.at = lex::ident_end(p.line->text, p.at);
         any = true;
         p = skip_line_blanks(p);
         if (p.c() == '(') {
@@ -112,19 +113,12 @@ bool is_variadic(std::string_view list) {
     }
 }
 
-bool is_type_keyword(std::string_view w) {
-    for (std::string_view k : {"void", "char", "short", "int", "long", "float", "double", "signed",
-                               "unsigned", "_Bool"})
-        if (w == k) return true;
-    return false;
-}
-
 // A list of plain names that is a prototype's: empty, or holding a type
 // keyword ("(void)", "(int)").
 bool names_a_type(const ParamNames& names) {
     if (names.param_count == 0 || (names.param_count == 1 && names.param_names[0].empty())) return true;
     for (int i = 0; i < names.param_count; ++i)
-        if (is_type_keyword(names.param_names[static_cast<std::size_t>(i)])) return true;
+        if (lex::is_basic_type_word(names.param_names[static_cast<std::size_t>(i)])) return true;
     return false;
 }
 
@@ -234,7 +228,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
             in.lines.rewind_lookahead(read);
         }
     }
-    if (q.line == end.line && (is_letter(c) || c == '_') && (!is_names_only() || names_a_type(st.names))) {
+    if (q.line == end.line && is_ident_start(c) && (!is_names_only() || names_a_type(st.names))) {
         // A prototype whose attribute macros stand before its terminator
         // keeps them on its line; they are copied as they are ("(void)"
         // and "()" too: "void die(void) __attribute__((noreturn));").
@@ -335,8 +329,7 @@ Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::
 std::size_t skip_const_word(std::string_view const_word, std::string_view text) {
     std::size_t p = skip_blanks(text);
     const std::string_view word = const_word;
-    if (!word.empty() && text.substr(p).starts_with(word) &&
-        !is_ident_char(p + word.size() < text.size() ? text[p + word.size()] : '\0')) {
+    if (!word.empty() && lex::starts_with_word(text.substr(p), word)) {
         p += word.size();
         while (p < text.size() && is_blank(text[p])) ++p;
     }
@@ -346,10 +339,7 @@ std::size_t skip_const_word(std::string_view const_word, std::string_view text) 
 namespace {
 
 bool is_qualifier(std::string_view w) {
-    for (std::string_view k : {"const", "volatile", "restrict", "register", "auto", "static",
-                               "extern"})
-        if (w == k) return true;
-    return false;
+    return lex::is_cv_qualifier(w) || w == "restrict" || lex::is_storage_class(w);
 }
 
 // "winid window UNUSED", "struct obj *otmp UNUSED": a declaration is
@@ -360,10 +350,8 @@ std::string_view without_attribute_macro(std::string_view decl) {
     std::size_t i = 0;
     auto word_at = [&](std::size_t from, std::size_t* end) {
         while (from < decl.size() && is_blank(decl[from])) ++from;
-        std::size_t e = from;
-        while (e < decl.size() && is_ident_char(decl[e])) ++e;
-        *end = e;
-        return decl.substr(from, e - from);
+        *end = lex::ident_end(decl, from);
+        return decl.substr(from, *end - from);
     };
     std::size_t e = 0;
     std::string_view w = word_at(i, &e);
@@ -373,13 +361,13 @@ std::string_view without_attribute_macro(std::string_view decl) {
     }
     if (w.empty()) return decl;
     i = e;
-    if (w == "struct" || w == "union" || w == "enum") {
+    if (lex::is_tag_word(w)) {
         word_at(i, &e);
         i = e;
-    } else if (is_type_keyword(w)) {
+    } else if (lex::is_basic_type_word(w)) {
         for (;;) {
             std::string_view next = word_at(i, &e);
-            if (!(is_type_keyword(next) || is_qualifier(next))) break;
+            if (!(lex::is_basic_type_word(next) || is_qualifier(next))) break;
             i = e;
         }
     }
@@ -393,7 +381,7 @@ std::string_view without_attribute_macro(std::string_view decl) {
     if (name.empty() || is_digit(name[0])) return decl;
     std::size_t k = e;
     while (k < decl.size() && is_blank(decl[k])) ++k;
-    if (k < decl.size() && (is_letter(decl[k]) || decl[k] == '_')) return decl.substr(0, e);
+    if (k < decl.size() && is_ident_start(decl[k])) return decl.substr(0, e);
     return decl;
 }
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/conversion.h"
+#include "convert/conversion.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         run.out_stream = stdout;
         run.err_stream = run.start_err = stderr;
         zade::driver::examine_arguments(run, options);
-        zade::driver::Conversion conv(run.settings.options);
+        zade::convert::Conversion conv(run.settings.options);
         conv.lines.in_stream = fmemopen(source.data(), source.size(), "r");
         conv.lines.out_stream = std::fopen("/dev/null", "w");
         conv.err_stream = stderr;

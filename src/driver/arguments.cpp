@@ -7,9 +7,13 @@
 
 #include "driver/driver.h"
 #include "driver/in_place.h"
-#include "driver/messages.h"
+#include "convert/messages.h"
 
 namespace zade::driver {
+
+using convert::reason_of;
+using convert::USAGE_LINE_COUNT;
+using convert::VERSION_LINE_COUNT;
 
 namespace {
 

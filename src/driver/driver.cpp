@@ -10,12 +10,22 @@
 #include <filesystem>
 #include <system_error>
 
-#include "driver/conversion.h"
+#include "convert/conversion.h"
 #include "driver/in_place.h"
-#include "driver/listing.h"
-#include "driver/messages.h"
+#include "convert/listing.h"
+#include "convert/messages.h"
 
 namespace zade::driver {
+
+using convert::Conversion;
+using convert::flush_out;
+using convert::message_text;
+using convert::open_failed_text;
+using convert::reason_of;
+using convert::text_of;
+using convert::USAGE_LINES;
+using convert::USAGE_LINE_COUNT;
+using convert::write_listing_block;
 
 namespace {
 
@@ -27,55 +37,6 @@ void close_opened(std::FILE*& f) {
 }
 
 }  // namespace
-
-std::string format_message(const char* format, const char* name, long long number) {
-    // Filled in by hand rather than by printf: the number may pass the
-    // range of %d. A "%" is never the second byte of a Shift-JIS
-    // character, so every "%" of a format is one of its own.
-    std::string text;
-    for (const char* f = format; *f != '\0'; ++f) {
-        if (f[0] == '%' && f[1] == 's') {
-            text += name;
-            ++f;
-        } else if (f[0] == '%' && f[1] == 'd') {
-            text += std::to_string(number);
-            ++f;
-        } else if (f[0] == '%' && f[1] == '%') {
-            text += '%';
-            ++f;
-        } else {
-            text += *f;
-        }
-    }
-    return text;
-}
-
-const char* text_of(const Options& opt, const SjisText& t) { return t.form(opt.on(OPT_UTF8)); }
-
-std::string message_text(const Options& opt, int code, std::string_view text,
-                         const std::string& input_name, long long line_number) {
-    if (code == MSG_NO_FILES || code == MSG_INTERRUPTED) return text_of(opt, MESSAGES[code]);
-    // The messages about a file or an argument name it.
-    if (code == MSG_OPEN_FAILED || (code >= MSG_UNKNOWN_OPTION && code < MESSAGE_COUNT)) {
-        const std::string name(text);
-        return format_message(text_of(opt, MESSAGES[code]), name.c_str(), 0);
-    }
-    if (code > 0 && code < MESSAGE_COUNT)
-        return format_message(text_of(opt, MESSAGES[code]), input_name.c_str(), line_number);
-    return UNKNOWN_ERROR;
-}
-
-std::string reason_of(int error) { return error == 0 ? std::string() : std::strerror(error); }
-
-std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason) {
-    std::string text = message_text(opt, MSG_OPEN_FAILED, name, std::string(), 0);
-    // The reason goes after the name, before the line's end.
-    if (!reason.empty() && !text.empty() && text.back() == '\n') {
-        text.pop_back();
-        text.append(": ").append(reason).push_back('\n');
-    }
-    return text;
-}
 
 void report(Run& run, int code, std::string_view text, std::string_view reason) {
     const std::string message =

@@ -10,11 +10,7 @@
 #include "scan/report.h"
 #include "to_ansi/prototypes.h"
 
-namespace zade {
-
-struct SjisText;
-
-namespace driver {
+namespace zade::driver {
 
 // What the arguments say.
 struct Settings {
@@ -56,21 +52,6 @@ struct Run {
     to_ansi::Prototypes prototype_table;
 };
 
-// One of the program's formats with its %s (and %d, if it has one) filled
-// in, whatever their length.
-std::string format_message(const char* format, const char* name, long long number);
-
-// The text of message `code`: `text` is the file name of message 0, the
-// others name the input and its line.
-std::string message_text(const Options& opt, int code, std::string_view text,
-                         const std::string& input_name, long long line_number);
-
-// Message 0 for `name`, with the reason the system gives (empty: none).
-std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason);
-
-// The reason for an errno value, as the system states it (empty for 0).
-std::string reason_of(int error);
-
 // Writes a message of the run itself (no input line: messages 0, 7 and
 // those about the command line). `reason` follows the name of message 0.
 void report(Run& run, int code, std::string_view text = {}, std::string_view reason = {});
@@ -85,10 +66,6 @@ void report(Run& run, int code, std::string_view text = {}, std::string_view rea
 // Opens `name` with `mode` and makes it the stream `which` refers to.
 // Reports message 0 and ends the run when the file cannot be opened.
 std::FILE* reopen_or_die(Run& run, const std::string& name, const char* mode, std::FILE*& which);
-
-// The form of one of the program's own texts that this run writes:
-// UTF-8 once -u has been read, Shift-JIS otherwise.
-const char* text_of(const Options& opt, const SjisText& t);
 
 // Writes the first `line_count` lines of the usage text to `to`.
 void write_usage(const Options& opt, std::FILE* to, int line_count);
@@ -121,5 +98,4 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
 // the standard streams.
 int run_main(int argc, char** argv);
 
-}  // namespace driver
-}  // namespace zade
+}  // namespace zade::driver

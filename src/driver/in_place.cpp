@@ -21,11 +21,17 @@
 #include <thread>
 
 #include "diff/unified_diff.h"
-#include "driver/conversion.h"
-#include "driver/listing.h"
-#include "driver/messages.h"
+#include "convert/conversion.h"
+#include "convert/listing.h"
+#include "convert/messages.h"
 
 namespace zade::driver {
+
+using convert::Conversion;
+using convert::flush_out;
+using convert::text_of;
+using convert::SUMMARY;
+using convert::write_listing_block;
 
 namespace fs = std::filesystem;
 
@@ -138,7 +144,7 @@ bool collect(Run& run, const std::vector<std::string>& paths, std::vector<Target
     for (const std::string& p : paths) {
         struct stat st {};
         if (::stat(p.c_str(), &st) != 0) {
-            report(run, MSG_OPEN_FAILED, p, driver::reason_of(errno));
+            report(run, MSG_OPEN_FAILED, p, convert::reason_of(errno));
             ok = false;
         } else if (S_ISDIR(st.st_mode)) {
             ok = collect_tree(run, p, files) && ok;
@@ -264,7 +270,7 @@ bool convert_stream(Conversion& conv, const std::string& shown,
         flush_out(conv.lines);
         errno = 0;
         if (std::fflush(conv.lines.out_stream) != 0 || std::ferror(conv.lines.out_stream))
-            conv.report_open_failed(shown, driver::reason_of(errno != 0 ? errno : EIO));
+            conv.report_open_failed(shown, convert::reason_of(errno != 0 ? errno : EIO));
     } catch (const RunEnded&) {
         flush_out(conv.lines);
     }
@@ -395,7 +401,7 @@ void remove_temp(Worker& w) {
         if (removed) return;
     }
     ::truncate(path.c_str(), 0);
-    w.conv.report_open_failed(path, driver::reason_of(first));
+    w.conv.report_open_failed(path, convert::reason_of(first));
 }
 
 void drop_temp(Worker& w, std::FILE* f) {
@@ -412,7 +418,7 @@ bool replace_file(Worker& w, std::FILE* out, const Target& t) {
     const int write_error = errno;
     struct stat now {};
     if (::stat(t.file.c_str(), &now) != 0) {
-        w.conv.report_open_failed(t.shown, driver::reason_of(errno));
+        w.conv.report_open_failed(t.shown, convert::reason_of(errno));
         remove_temp(w);
         return false;
     }
@@ -422,7 +428,7 @@ bool replace_file(Worker& w, std::FILE* out, const Target& t) {
         return false;
     }
     if (!written) {
-        w.conv.report_open_failed(t.shown, driver::reason_of(write_error != 0 ? write_error : EIO));
+        w.conv.report_open_failed(t.shown, convert::reason_of(write_error != 0 ? write_error : EIO));
         remove_temp(w);
         return false;
     }
@@ -432,7 +438,7 @@ bool replace_file(Worker& w, std::FILE* out, const Target& t) {
     }
     ::chmod(w.temp_path.c_str(), now.st_mode & 07777);
     if (::rename(w.temp_path.c_str(), t.file.c_str()) != 0) {
-        w.conv.report_open_failed(t.shown, driver::reason_of(errno));
+        w.conv.report_open_failed(t.shown, convert::reason_of(errno));
         remove_temp(w);
         return false;
     }
@@ -491,7 +497,7 @@ bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
         b.listing = list_name.empty() ? nullptr : std::fopen(list_name.c_str(), "a");
         if (b.listing == nullptr) {
             b.progress.erase();
-            report(b.run, MSG_OPEN_FAILED, list_name, driver::reason_of(list_name.empty() ? ENOENT : errno));
+            report(b.run, MSG_OPEN_FAILED, list_name, convert::reason_of(list_name.empty() ? ENOENT : errno));
             return false;
         }
     }
@@ -504,7 +510,7 @@ bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
     errno = 0;
     if (std::fflush(b.listing) != 0 || std::ferror(b.listing)) {
         b.progress.erase();
-        report(b.run, MSG_OPEN_FAILED, list_name, driver::reason_of(errno != 0 ? errno : EIO));
+        report(b.run, MSG_OPEN_FAILED, list_name, convert::reason_of(errno != 0 ? errno : EIO));
         return false;
     }
     return true;
@@ -571,7 +577,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     w.messages.clear();
     w.diff.clear();
     if (!read_source(t.file, w.source)) {
-        conv.report_open_failed(t.shown, driver::reason_of(errno));
+        conv.report_open_failed(t.shown, convert::reason_of(errno));
         finish_file(b, w, i, Outcome::failed, nullptr);
         return;
     }
@@ -595,7 +601,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
             if (beside) drop_temp(w, out);
             else std::fclose(out);
         }
-        conv.report_open_failed(t.shown, driver::reason_of(e));
+        conv.report_open_failed(t.shown, convert::reason_of(e));
         finish_file(b, w, i, Outcome::failed, nullptr);
         return;
     }
@@ -611,7 +617,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
         if (read_stream(out, w.converted)) {
             w.diff = diff::unified_diff(w.source.bytes, w.converted, t.shown);
         } else {
-            conv.report_open_failed(t.shown, driver::reason_of(errno != 0 ? errno : EIO));
+            conv.report_open_failed(t.shown, convert::reason_of(errno != 0 ? errno : EIO));
             result = Outcome::failed;
         }
         std::string().swap(w.converted);
@@ -621,7 +627,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
         if (!b.check && result == Outcome::changed) {
             // Why the temporary file could not be made: a folder without
             // write permission, a full disk.
-            conv.report_open_failed(t.shown, driver::reason_of(temp_error));
+            conv.report_open_failed(t.shown, convert::reason_of(temp_error));
             result = Outcome::failed;
         }
         finish_file(b, w, i, result, nullptr);
@@ -630,7 +636,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     // A file the user may not write is left alone, though its folder
     // would let it be replaced.
     if (result == Outcome::changed && ::access(t.file.c_str(), W_OK) != 0) {
-        conv.report_open_failed(t.shown, driver::reason_of(errno));
+        conv.report_open_failed(t.shown, convert::reason_of(errno));
         result = Outcome::failed;
     }
     if (result == Outcome::failed) {
@@ -773,7 +779,7 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
     if (b.stop) end_run(1);
     // Names or changes that did not reach standard output are no success.
     if (out_failed) {
-        report(run, MSG_OPEN_FAILED, std::string(), driver::reason_of(out_error));
+        report(run, MSG_OPEN_FAILED, std::string(), convert::reason_of(out_error));
         return check ? STATUS_USAGE : 1;
     }
     if (terminal && !check) {
@@ -798,7 +804,7 @@ int check_input(Run& run) {
     std::size_t n = 0;
     while ((n = std::fread(buf.data(), 1, buf.size(), run.in_stream)) > 0) bytes.append(buf.data(), n);
     if (std::ferror(run.in_stream)) {
-        report(run, MSG_OPEN_FAILED, name, driver::reason_of(errno != 0 ? errno : EIO));
+        report(run, MSG_OPEN_FAILED, name, convert::reason_of(errno != 0 ? errno : EIO));
         return STATUS_USAGE;
     }
     std::FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
@@ -807,7 +813,7 @@ int check_input(Run& run) {
         const int e = errno;
         if (in != nullptr) std::fclose(in);
         if (out != nullptr) std::fclose(out);
-        report(run, MSG_OPEN_FAILED, name, driver::reason_of(e));
+        report(run, MSG_OPEN_FAILED, name, convert::reason_of(e));
         return STATUS_USAGE;
     }
     Conversion conv(run.settings.options);
@@ -825,7 +831,7 @@ int check_input(Run& run) {
         std::fprintf(run.start_out, "%s\n", run.settings.input_named ? name.c_str() : "-");
         errno = 0;
         if (std::fflush(run.start_out) != 0 || std::ferror(run.start_out)) {
-            report(run, MSG_OPEN_FAILED, std::string(), driver::reason_of(errno != 0 ? errno : EIO));
+            report(run, MSG_OPEN_FAILED, std::string(), convert::reason_of(errno != 0 ? errno : EIO));
             return STATUS_USAGE;
         }
     }

@@ -71,6 +71,7 @@
 #include <vector>
 
 #include "diff/unified_diff.h"
+#include "convert/messages.h"
 #include "driver/driver.h"
 
 namespace {
@@ -501,7 +502,7 @@ Reference reference(const Plan& pl, const Scratch& sc, const std::string& shown,
         zade::Options o;
         if (pl.u) o.options |= zade::OPT_UTF8;
         ref.run.status = 1;
-        ref.run.err = zade::driver::message_text(o, zade::MSG_BINARY_FILE, shown, std::string(), 0);
+        ref.run.err = zade::convert::message_text(o, zade::MSG_BINARY_FILE, shown, std::string(), 0);
         return ref;
     }
     ref.run = run_captured(args);

@@ -10,8 +10,8 @@
 
 #include "cond/cond.h"
 #include "cond/symbols.h"
-#include "driver/conversion.h"
-#include "driver/messages.h"
+#include "convert/conversion.h"
+#include "convert/messages.h"
 #include "scan/text_utils.h"
 
 namespace {
@@ -21,7 +21,7 @@ using namespace zade::cond;
 
 // The conversion whose conditional stack and names a test drives; it is
 // also the reporter of their messages.
-driver::Conversion* conv = nullptr;
+convert::Conversion* conv = nullptr;
 
 std::size_t process_directive(std::string_view text) {
     return cond::process_directive(conv->conds, conv->symbols, *conv, text);
@@ -65,7 +65,7 @@ void expect_links_consistent() {
 class CondTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        conversion = std::make_unique<driver::Conversion>(Options{});
+        conversion = std::make_unique<convert::Conversion>(Options{});
         conv = conversion.get();
         err = std::tmpfile();
         ASSERT_NE(err, nullptr);
@@ -85,7 +85,7 @@ protected:
         return text;
     }
     std::FILE* err = nullptr;
-    std::unique_ptr<driver::Conversion> conversion;
+    std::unique_ptr<convert::Conversion> conversion;
 };
 
 TEST_F(CondTest, DirectiveKindMatchesPrefixesInOrder) {
@@ -222,7 +222,7 @@ TEST_F(CondTest, SixtyFourLevelsThenNestingTooDeep) {
     }
     EXPECT_EQ(conv->conds.cond_top, 63);
     char expected[256];
-    std::snprintf(expected, sizeof expected, MESSAGES[MSG_NESTING_TOO_DEEP].sjis, "", 0);
+    std::snprintf(expected, sizeof expected, convert::MESSAGES[MSG_NESTING_TOO_DEEP].sjis, "", 0);
     EXPECT_EQ(messages(), expected);
 }
 

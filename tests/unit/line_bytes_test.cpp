@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "convert/messages.h"
 #include "scan/line.h"
 #include "stream_text.h"
 
@@ -74,7 +74,7 @@ TEST(LineBytes, NulBytesAreKeptAndNoConstructHoldingOneIsRewritten) {
 // Message 6 as a run on standard input writes it for line n.
 std::string line_too_long(int n) {
     // The format begins with "%s %d".
-    return " " + std::to_string(n) + (zade::MESSAGES[zade::MSG_LINE_TOO_LONG].sjis + 5);
+    return " " + std::to_string(n) + (zade::convert::MESSAGES[zade::MSG_LINE_TOO_LONG].sjis + 5);
 }
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }

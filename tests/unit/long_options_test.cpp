@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
-#include "driver/messages.h"
+#include "convert/messages.h"
 #include "stream_text.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // Message 0 for `name` with the system's reason after it.
 std::string open_failed(const std::string& name, const std::string& reason) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, zade::MESSAGES[0].sjis, name.c_str());
+    std::snprintf(buf, sizeof buf, zade::convert::MESSAGES[0].sjis, name.c_str());
     std::string text = buf;
     text.insert(text.size() - 1, ": " + reason);
     return text;
@@ -44,7 +44,7 @@ TEST(LongOptions, UsageOnStandardOutputEndsWithSuccess) {
     std::FILE* err = std::tmpfile();
     ASSERT_TRUE(in != nullptr && out != nullptr && err != nullptr);
     EXPECT_EQ(zade::driver::run_zade({"--version"}, in, out, err), 0);
-    EXPECT_EQ(read_all(out), std::string(zade::USAGE_LINES[0].sjis) + zade::USAGE_LINES[1].sjis);
+    EXPECT_EQ(read_all(out), std::string(zade::convert::USAGE_LINES[0].sjis) + zade::convert::USAGE_LINES[1].sjis);
     EXPECT_EQ(read_all(err), "");
     std::fclose(in);
     std::fclose(out);

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
-#include "driver/messages.h"
+#include "convert/messages.h"
 #include "scan/report.h"
 
 namespace {
@@ -30,17 +29,17 @@ std::string to_cp932(const char8_t* utf8) {
     return out;
 }
 
-void expect_same(const zade::SjisText& t) {
+void expect_same(const zade::convert::SjisText& t) {
     EXPECT_EQ(std::string(t.sjis), to_cp932(t.utf8))
         << reinterpret_cast<const char*>(t.utf8);
 }
 
 TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
-    for (const auto& m : zade::MESSAGES) expect_same(m);
-    for (const auto& u : zade::USAGE_LINES) expect_same(u);
-    expect_same(zade::LIST_BANNER);
-    expect_same(zade::SUMMARY);
-    EXPECT_EQ(zade::MESSAGE_COUNT, zade::MSG_INTERRUPTED + 1);
+    for (const auto& m : zade::convert::MESSAGES) expect_same(m);
+    for (const auto& u : zade::convert::USAGE_LINES) expect_same(u);
+    expect_same(zade::convert::LIST_BANNER);
+    expect_same(zade::convert::SUMMARY);
+    EXPECT_EQ(zade::convert::MESSAGE_COUNT, zade::MSG_INTERRUPTED + 1);
 }
 
 TEST(Messages, OptionLinesShareOneLayout) {
@@ -48,9 +47,9 @@ TEST(Messages, OptionLinesShareOneLayout) {
     // same in both forms. -w, -s, -i, -n and the later letters were
     // appended after -u, so that the earlier lines keep their places; the
     // long names follow them.
-    for (int i = 4; i < zade::LETTER_LINE_END; ++i) {
+    for (int i = 4; i < zade::convert::LETTER_LINE_END; ++i) {
         for (bool utf8 : {false, true}) {
-            std::string line = zade::USAGE_LINES[i].form(utf8);
+            std::string line = zade::convert::USAGE_LINES[i].form(utf8);
             SCOPED_TRACE(line);
             ASSERT_GT(line.size(), 16u);
             EXPECT_EQ(line.compare(0, 5, "    -"), 0);
@@ -71,9 +70,9 @@ TEST(Messages, OptionLinesShareOneLayout) {
                             Placed{21, "    -r        : "},
                             Placed{22, "    -l[N]     : "},
                             Placed{23, "    -fFILE    : "}}) {
-        ASSERT_LT(p.index, zade::USAGE_LINE_COUNT) << p.head;
+        ASSERT_LT(p.index, zade::convert::USAGE_LINE_COUNT) << p.head;
         for (bool utf8 : {false, true}) {
-            std::string line = zade::USAGE_LINES[p.index].form(utf8);
+            std::string line = zade::convert::USAGE_LINES[p.index].form(utf8);
             EXPECT_EQ(line.compare(0, 16, p.head), 0) << line;
         }
     }
@@ -81,8 +80,8 @@ TEST(Messages, OptionLinesShareOneLayout) {
 
 TEST(Messages, FullWidthCharactersAreTwoBytes) {
     // The digit one of message 6 and the XC of the usage text are full-width.
-    EXPECT_NE(std::strstr(zade::MESSAGES[6].sjis, "\x82P"), nullptr);
-    EXPECT_NE(std::strstr(zade::USAGE_LINES[10].sjis, "\x82w\x82\x62"), nullptr);
+    EXPECT_NE(std::strstr(zade::convert::MESSAGES[6].sjis, "\x82P"), nullptr);
+    EXPECT_NE(std::strstr(zade::convert::USAGE_LINES[10].sjis, "\x82w\x82\x62"), nullptr);
 }
 
 TEST(Messages, LineNumbersOfAnyCountAreWrittenWhole) {
@@ -100,12 +99,12 @@ TEST(Messages, LineNumbersOfAnyCountAreWrittenWhole) {
         zade::Options opt;
         if (utf8) opt.options |= zade::OPT_UTF8;
         for (int code = 1; code <= 6; ++code) {
-            const std::string format = zade::MESSAGES[code].form(utf8);
+            const std::string format = zade::convert::MESSAGES[code].form(utf8);
             ASSERT_EQ(format.compare(0, 8, "%s %d : "), 0) << format;
             for (const auto& row : rows) {
                 const std::string want =
                     std::string(row.name) + " " + std::to_string(row.line) + format.substr(5);
-                EXPECT_EQ(zade::driver::message_text(opt, code, {}, row.name, row.line), want)
+                EXPECT_EQ(zade::convert::message_text(opt, code, {}, row.name, row.line), want)
                     << "code " << code << ", line " << row.line;
                 if (row.line <= 2147483647LL && std::strchr(row.name, '%') == nullptr) {
                     char buf[512];

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
-#include "driver/line_source.h"
+#include "convert/line_source.h"
 #include "stream_text.h"
 
 namespace {
@@ -46,7 +46,7 @@ private:
 };
 
 using Outcome = RunResult;
-using zade::driver::READ_BLOCK;
+using zade::convert::READ_BLOCK;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

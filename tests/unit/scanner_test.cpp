@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/conversion.h"
+#include "convert/conversion.h"
 #include "scan/scanner.h"
 
 namespace {
@@ -90,7 +90,7 @@ protected:
         options.sjis_source = row.sjis_source;
         // The conversion is the scan's sink: a converter it calls reads the
         // empty input and ends the run.
-        zade::driver::Conversion conv(options);
+        zade::convert::Conversion conv(options);
         conv.lines.in_stream = in_;
         conv.lines.out_stream = out_;
         conv.err_stream = err_;

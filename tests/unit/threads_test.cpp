@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/conversion.h"
+#include "convert/conversion.h"
 #include "driver/driver.h"
 #include "stream_text.h"
 
@@ -82,7 +82,7 @@ TEST(Threads, AResetConversionConvertsAsIfNew) {
     zade::Options options;
     options.options = zade::OPT_LIST_PROTOS | zade::OPT_PREPROCESS;
     options.defined_names = {"X"};
-    auto convert = [](zade::driver::Conversion& conv, const std::string& text) {
+    auto convert = [](zade::convert::Conversion& conv, const std::string& text) {
         std::FILE* in = std::tmpfile();
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
@@ -106,9 +106,9 @@ TEST(Threads, AResetConversionConvertsAsIfNew) {
     const std::string good = "#ifdef X\nint\nf(a)\nint a;\n{\n}\n#endif\n";
     // Takes X away and ends with a message half-way through a header.
     const std::string bad = "#undef X\n#define Y\nint\nh(a)\nint a;\n";
-    zade::driver::Conversion fresh(options);
+    zade::convert::Conversion fresh(options);
     const std::string want = convert(fresh, good);
-    zade::driver::Conversion reused(options);
+    zade::convert::Conversion reused(options);
     convert(reused, bad);
     reused.reset();
     EXPECT_EQ(convert(reused, good), want);

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/conversion.h"
-#include "driver/messages.h"
+#include "convert/conversion.h"
+#include "convert/messages.h"
 #include "to_kr/to_kr.h"
 
 namespace {
@@ -20,14 +20,14 @@ constexpr int XC = zade::OPT_XC;
 constexpr int KEEP_VOID = zade::OPT_KEEP_VOID;
 
 // The conversion a test drives: its options, its tables, its messages.
-std::unique_ptr<zade::driver::Conversion> conv;
+std::unique_ptr<zade::convert::Conversion> conv;
 
 // Starts every test from a fresh conversion, in the -a direction.
 void start(int opts, const char* word) {
     zade::Options o;
     o.options = zade::OPT_TO_KR | opts;
     o.const_word = word;
-    conv = std::make_unique<zade::driver::Conversion>(o);
+    conv = std::make_unique<zade::convert::Conversion>(o);
 }
 
 std::vector<std::string> stored_decls() {
@@ -180,7 +180,7 @@ TEST_P(BuildKrHeaderTooMany, SixtyFourthEndsTheRunWithMessage3) {
     std::size_t n = std::fread(got, 1, sizeof got - 1, err);
     std::fclose(err);
     char want[256];
-    std::snprintf(want, sizeof want, zade::MESSAGES[zade::MSG_TOO_MANY_PARAMS].sjis, "in.c", 7);
+    std::snprintf(want, sizeof want, zade::convert::MESSAGES[zade::MSG_TOO_MANY_PARAMS].sjis, "in.c", 7);
     EXPECT_EQ(std::string(got, n), want);
 }
 

@@ -2,10 +2,16 @@
 // Shift-JIS (code page 932) bytes, or as UTF-8 where the locale's character
 // set is UTF-8 or with -u; each entry carries both forms (in escapes, so
 // the source stays ASCII), and the tests check the Shift-JIS bytes against
-// the UTF-8 text so the two cannot drift.
+// the UTF-8 text so the two cannot drift. Below them, the functions that
+// fill a message in.
 #pragma once
 
-namespace zade {
+#include <string>
+#include <string_view>
+
+#include "scan/options.h"
+
+namespace zade::convert {
 
 struct SjisText {
     const char* sjis;      // the bytes written by default
@@ -204,4 +210,23 @@ inline constexpr SjisText LIST_BANNER =
     {"\n/***  %s \x83v\x83\x8D\x83g\x83^\x83\x43\x83v\x90\xE9\x8C\xBE  ***/\n",
      u8"\n/***  %s \u30D7\u30ED\u30C8\u30BF\u30A4\u30D7\u5BA3\u8A00  ***/\n"};
 
-}  // namespace zade
+// The form of one of the program's own texts that this run writes:
+// UTF-8 once -u has been read, Shift-JIS otherwise.
+const char* text_of(const Options& opt, const SjisText& t);
+
+// One of the program's formats with its %s (and %d, if it has one) filled
+// in, whatever their length.
+std::string format_message(const char* format, const char* name, long long number);
+
+// The text of message `code`: `text` is the file name of message 0, the
+// others name the input and its line.
+std::string message_text(const Options& opt, int code, std::string_view text,
+                         const std::string& input_name, long long line_number);
+
+// Message 0 for `name`, with the reason the system gives (empty: none).
+std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason);
+
+// The reason for an errno value, as the system states it (empty for 0).
+std::string reason_of(int error);
+
+}  // namespace zade::convert

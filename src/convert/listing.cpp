@@ -1,13 +1,12 @@
-#include "driver/listing.h"
+#include "convert/listing.h"
 
 #include <string>
 
-#include "driver/driver.h"
-#include "driver/messages.h"
+#include "convert/messages.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
-namespace zade::driver {
+namespace zade::convert {
 
 void write_listing_block(LineSource& out, const Options& opt, to_ansi::ProtoNode* first) {
     write_out(out, format_message(text_of(opt, LIST_BANNER), out.input_name.c_str(), 0));
@@ -29,4 +28,4 @@ void write_listing_block(LineSource& out, const Options& opt, to_ansi::ProtoNode
     }
 }
 
-}  // namespace zade::driver
+}  // namespace zade::convert

@@ -9,7 +9,7 @@
 
 #include "cond/cond.h"
 #include "cond/symbols.h"
-#include "driver/line_source.h"
+#include "convert/line_source.h"
 #include "lists/param_list.h"
 #include "scan/line.h"
 #include "scan/options.h"
@@ -19,7 +19,7 @@
 #include "to_ansi/to_ansi.h"
 #include "to_kr/to_kr.h"
 
-namespace zade::driver {
+namespace zade::convert {
 
 class Conversion final : public LineFeed, public Reporter, public scan::CodeSink {
 public:
@@ -93,17 +93,17 @@ public:
     void write_message(const std::string& message);
 
     // The read-ahead queue, for the converters.
-    Line& next_line() override { return driver::next_line(lines, *this); }
-    bool has_next_line() override { return driver::has_next_line(lines, *this); }
-    void begin_lookahead() override { driver::begin_lookahead(lines); }
-    void consume_lookahead() override { driver::consume_lookahead(lines); }
+    Line& next_line() override { return convert::next_line(lines, *this); }
+    bool has_next_line() override { return convert::has_next_line(lines, *this); }
+    void begin_lookahead() override { convert::begin_lookahead(lines); }
+    void consume_lookahead() override { convert::consume_lookahead(lines); }
     int lookahead_count() const override { return lines.lookahead; }
-    void consume_first(int count) override { driver::consume_first(lines, count); }
+    void consume_first(int count) override { convert::consume_first(lines, count); }
     void rewind_lookahead(int count) override { lines.lookahead = count; }
-    Line& lookahead_line(int i) override { return driver::slot(lines, i); }
+    Line& lookahead_line(int i) override { return convert::slot(lines, i); }
     void push_back_rest(std::string_view text, const Line& from) override {
-        driver::push_back_rest(lines, *this, text, from);
+        convert::push_back_rest(lines, *this, text, from);
     }
 };
 
-}  // namespace zade::driver
+}  // namespace zade::convert

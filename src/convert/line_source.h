@@ -12,7 +12,7 @@
 #include "scan/line.h"
 #include "scan/report.h"
 
-namespace zade::driver {
+namespace zade::convert {
 
 // The input is read a block of this size at a time.
 inline constexpr std::size_t READ_BLOCK = std::size_t{1} << 18;
@@ -105,4 +105,4 @@ void flush_out(LineSource& ls);
 // Every buffer to its start value; the streams and the name stay.
 void reset_line_source(LineSource& ls);
 
-}  // namespace zade::driver
+}  // namespace zade::convert

@@ -1,10 +1,10 @@
-#include "driver/line_source.h"
+#include "convert/line_source.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-namespace zade::driver {
+namespace zade::convert {
 
 namespace {
 
@@ -257,4 +257,4 @@ void reset_line_source(LineSource& ls) {
     ls.out_buffer.reserve(OUT_BLOCK + LINE_SIZE);
 }
 
-}  // namespace zade::driver
+}  // namespace zade::convert

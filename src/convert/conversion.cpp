@@ -1,4 +1,4 @@
-#include "driver/conversion.h"
+#include "convert/conversion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "convert/messages.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
 
-namespace zade::driver {
+namespace zade::convert {
 
 Conversion::Conversion(const Options& opt) : options(opt) {
     reset();
@@ -58,7 +58,7 @@ void Conversion::write_message(const std::string& message) {
 
 void Conversion::fatal(int code, std::string_view text) {
     report(code, text);
-    end_run(1);
+    throw RunEnded{1};
 }
 
 Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) {
@@ -389,4 +389,4 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     flush_out(lines);
 }
 
-}  // namespace zade::driver
+}  // namespace zade::convert

@@ -108,13 +108,13 @@ int main(int argc, char** argv) {
         run.err_stream = run.start_err = stderr;
         zade::driver::examine_arguments(run, options);
         zade::convert::Conversion conv(run.settings.options);
-        conv.lines.in_stream = fmemopen(source.data(), source.size(), "r");
-        conv.lines.out_stream = std::fopen("/dev/null", "w");
+        conv.reader.in_stream = fmemopen(source.data(), source.size(), "r");
+        conv.output.out_stream = std::fopen("/dev/null", "w");
         conv.err_stream = stderr;
-        if (conv.lines.in_stream == nullptr || conv.lines.out_stream == nullptr) return 1;
+        if (conv.reader.in_stream == nullptr || conv.output.out_stream == nullptr) return 1;
         conv.convert_input();
-        std::fclose(conv.lines.in_stream);
-        std::fclose(conv.lines.out_stream);
+        std::fclose(conv.reader.in_stream);
+        std::fclose(conv.output.out_stream);
         for (auto* node = conv.ansi.proto_list.next; node != nullptr; node = node->next) ++recorded;
     }
     std::printf("best: %.0f lines/s\n", best);

@@ -14,11 +14,18 @@ namespace zade::convert {
 
 Conversion::Conversion(const Options& opt) : options(opt) {
     reset();
-    lines.keep_ends = options.on(OPT_LAYOUT);
+    reader.keep_ends = options.on(OPT_LAYOUT);
 }
 
 void Conversion::reset() {
-    reset_line_source(lines);
+    reset_line(in_line);
+    out_line.clear();
+    out_line.reserve(LINE_SIZE);
+    type_line.text.clear();
+    limit_noted_seq = 0;
+    queue.reset();
+    reset_reader(reader);
+    reset_output(output);
     lifted.pending_comments.clear();
     lifted.pending_comments.reserve(COMMENT_BUF_SIZE);
     lifted.pending_length = 0;
@@ -36,13 +43,13 @@ void Conversion::report(int code, std::string_view text) {
     // Message 0 from the line source: a read that failed just now.
     if (code == MSG_OPEN_FAILED) return report_open_failed(text, reason_of(errno != 0 ? errno : EIO));
     // What was converted so far goes out before the message about it.
-    flush_out(lines);
+    flush_out(output);
     ++message_count;
-    write_message(message_text(options, code, text, lines.input_name, lines.line_number));
+    write_message(message_text(options, code, text, reader.input_name, reader.line_number));
 }
 
 void Conversion::report_open_failed(std::string_view name, std::string_view reason) {
-    flush_out(lines);
+    flush_out(output);
     ++message_count;
     write_message(open_failed_text(options, name, reason));
 }
@@ -69,7 +76,7 @@ Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc)
             const Condition& c = open_conditions.back();
             input.open = OpenCondition{true, c.line, c.type_line, c.listed_before};
         }
-        const int converted = to_ansi::convert_to_ansi(ansi, options, input, lines.type_line.text, dst, paren);
+        const int converted = to_ansi::convert_to_ansi(ansi, options, input, type_line.text, dst, paren);
         // Alternative headers: their group's "#endif" was read with them.
         for (; ansi.closed_groups > 0; --ansi.closed_groups) {
             scan::branch_closed(scanner);
@@ -91,8 +98,8 @@ void Conversion::paren_past_limit(Pos paren, const scan::Scanner& sc) {
     // In a body a list is read only behind what begins like a declaration:
     // any other "(" there would be left as it is anyway.
     if (sc.state.brace_depth != 0 && sc.state.header_state != 1) return;
-    if (paren.line->seq == lines.limit_noted_seq) return;
-    lines.limit_noted_seq = paren.line->seq;
+    if (paren.line->seq == limit_noted_seq) return;
+    limit_noted_seq = paren.line->seq;
     report(MSG_LINE_TOO_LONG);
 }
 
@@ -122,7 +129,7 @@ void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
             // Only the listing reads the type before the "#if".
             if (!conv.options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) break;
             if (previous.data() == nullptr) {
-                c.type_line = conv.lines.type_line.text;
+                c.type_line = conv.type_line.text;
             } else {
                 std::string work;
                 note_type_line(c.type_line, previous, work);
@@ -223,7 +230,7 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
     }
     const std::size_t from = cond::filter_line(conds, symbols, *this, in, out);
     if (from != npos) {
-        if (from > 0) write_out(lines, std::string_view(in.text).substr(0, from));
+        if (from > 0) write_out(output, std::string_view(in.text).substr(0, from));
         scan::scan_line(scanner, options, *this, Pos{&in, from}, out);
     }
     return 1;
@@ -231,7 +238,7 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
 
 bool Conversion::copy_unchanged_lines() {
     scan::ScanState& st = scanner.state;
-    if (!plain_block_ready(lines)) return false;
+    if (queue.pending_count != 0 || !plain_block_ready(reader)) return false;
     // With -p the stack changes only at directives, which end the run.
     const bool preprocess = options.on(OPT_PREPROCESS);
     if (cond::in_macro(conds)) return false;
@@ -243,7 +250,7 @@ bool Conversion::copy_unchanged_lines() {
     const bool branch_active = !preprocess || cond::in_active_branch(conds);
     std::string_view last;
     for (;;) {
-        const std::string_view block = unread_block(lines);
+        const std::string_view block = unread_block(reader);
         if (block.empty()) break;
         // skip_blanks stops at a newline: a "#" found is on the first line.
         const std::size_t first = skip_blanks(block);
@@ -262,7 +269,7 @@ bool Conversion::copy_unchanged_lines() {
             // may hand a "(" to a converter.
             if (one.lines == 0) break;
             if (st.in_define == 1 && !ends_with_backslash(line)) st.in_define = 0;
-            take_plain_lines(lines, one.length, one.lines);
+            take_plain_lines(reader, one.length, one.lines);
             last = line;
             continue;
         }
@@ -270,7 +277,7 @@ bool Conversion::copy_unchanged_lines() {
         const scan::BlockRun run = scan::scan_block_state(scanner, options, block, !branch_active);
         if (run.lines == 0) break;
         last = block.substr(run.last_line, run.length - 1 - run.last_line);
-        take_plain_lines(lines, run.length, run.lines);
+        take_plain_lines(reader, run.length, run.lines);
         // Of the lines that end a run, only a directive's may go on here.
         if (!directives || run.length == block.size()) break;
         const std::size_t next = run.length + skip_blanks(block.substr(run.length));
@@ -282,9 +289,9 @@ bool Conversion::copy_unchanged_lines() {
         // Converting to old style reads no type line.
     } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
         // The run's last line may hold a type alone for the header below it.
-        note_type_line(lines.type_line.text, last, lines.out_line);
+        note_type_line(type_line.text, last, out_line);
     } else {
-        lines.type_line.text.clear();
+        type_line.text.clear();
     }
     return true;
 }
@@ -292,21 +299,19 @@ bool Conversion::copy_unchanged_lines() {
 void Conversion::convert_input() {
     scan::reset(scanner);
     cond::reset(conds);
-    lines.pending_count = 0;
-    lines.lookahead = 0;
-    lines.line_number = 0;
-    Line& in_line = lines.in_line;
-    std::string& out_line = lines.out_line;
+    queue.pending_count = 0;
+    queue.lookahead = 0;
+    reader.line_number = 0;
     // With -x a "(" in a body reaches the converter to prototypes, which
     // the block scan does not follow.
     const bool fast = options.on(OPT_TO_KR) || !options.on(OPT_XC);
     for (;;) {
         if (fast && copy_unchanged_lines()) continue;
-        if (!take_line(lines, *this)) {
-            flush_out(lines);
+        if (!queue.take_line(in_line)) {
+            flush_out(output);
             return;
         }
-        lines.lookahead = 0;
+        queue.lookahead = 0;
         kr.out_decl_count = 0;
         lifted.pending_comments.clear();
         lifted.pending_length = 0;
@@ -319,8 +324,8 @@ void Conversion::convert_input() {
         // What goes out for the line ends as the line does; the last line
         // without an end gets one when the rest of a header goes after it.
         const std::string_view eol =
-            in_line.unended && lines.pending_count > 0 ? std::string_view("\n") : line_end(in_line);
-        write_line(lines, out_line, eol);
+            in_line.unended && queue.pending_count > 0 ? std::string_view("\n") : line_end(in_line);
+        write_line(output, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {
             // With -l a comment that ended a parameter follows its
@@ -344,23 +349,23 @@ void Conversion::convert_input() {
                     take_trailing_comment(decl, comment);
                 }
                 for (const std::string& c : before) {
-                    write_out(lines, c);
-                    write_line(lines, "", eol);
+                    write_out(output, c);
+                    write_line(output, "", eol);
                 }
-                write_out(lines, decl);
-                write_out(lines, ";");
-                if (!comment.empty()) write_out(lines, " " + comment);
-                if (i + 1 == kr.out_decl_count && !beside_last.empty()) write_out(lines, " " + beside_last);
-                write_line(lines, "", eol);
+                write_out(output, decl);
+                write_out(output, ";");
+                if (!comment.empty()) write_out(output, " " + comment);
+                if (i + 1 == kr.out_decl_count && !beside_last.empty()) write_out(output, " " + beside_last);
+                write_line(output, "", eol);
             }
         } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.
-            note_type_line(lines.type_line.text, out_line, out_line);
+            note_type_line(type_line.text, out_line, out_line);
         } else {
-            lines.type_line.text.clear();
+            type_line.text.clear();
         }
 
-        if (lifted.pending_length > 0) write_lines(lines, lifted.pending_comments, eol);
+        if (lifted.pending_length > 0) write_lines(output, lifted.pending_comments, eol);
     }
 }
 
@@ -368,25 +373,25 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     // The converted text waits until every definition is known: a
     // declaration may stand before its definition.
     std::string text;
-    lines.out_text = &text;
+    output.out_text = &text;
     try {
         convert_input();
     } catch (const RunEnded&) {
         // What was converted goes out as it would without -r.
-        flush_out(lines);
-        lines.out_text = nullptr;
-        write_out(lines, text);
-        flush_out(lines);
+        flush_out(output);
+        output.out_text = nullptr;
+        write_out(output, text);
+        flush_out(output);
         throw;
     }
-    lines.out_text = nullptr;
+    output.out_text = nullptr;
     to_ansi::DefinedLists own;
     to_ansi::add_headers(own, ansi.proto_list.next, true);
     // With -l a filled declaration longer than the limit wraps as a header.
     to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
                                options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes);
-    write_out(lines, text);
-    flush_out(lines);
+    write_out(output, text);
+    flush_out(output);
 }
 
 }  // namespace zade::convert

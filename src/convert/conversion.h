@@ -3,13 +3,16 @@
 // share nothing, so several may run at once on different threads.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "cond/cond.h"
 #include "cond/symbols.h"
-#include "convert/line_source.h"
+#include "convert/output.h"
+#include "convert/read_ahead.h"
+#include "convert/reader.h"
 #include "lists/param_list.h"
 #include "scan/line.h"
 #include "scan/options.h"
@@ -21,21 +24,27 @@
 
 namespace zade::convert {
 
-class Conversion final : public LineFeed, public Reporter, public scan::CodeSink {
+class Conversion final : public Reporter, public scan::CodeSink {
 public:
     explicit Conversion(const Options& opt);
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
 
     const Options options;
-    LineSource lines;
+    Output output;
+    Reader reader{output};
+    ReadAhead queue{reader, *this};
+    Line in_line;             // the line being converted
+    std::string out_line;     // the converted line
+    Line type_line;           // previous output line when it held a type alone
+    std::uint64_t limit_noted_seq = 0;  // the line message 6 was last written for
     scan::Scanner scanner;
     to_ansi::AnsiState ansi;
     to_kr::KrState kr;
     cond::CondStack conds;
     cond::Symbols symbols;
     LiftedComments lifted;
-    HeaderInput input{*this, lifted, *this};
+    HeaderInput input{queue, lifted, *this};
     // The lines of the conditionals open here, innermost last (as many as
     // the scanner follows), for the listing of alternative headers.
     struct Condition {
@@ -91,19 +100,6 @@ public:
 
     // To err_stream, or held.
     void write_message(const std::string& message);
-
-    // The read-ahead queue, for the converters.
-    Line& next_line() override { return convert::next_line(lines, *this); }
-    bool has_next_line() override { return convert::has_next_line(lines, *this); }
-    void begin_lookahead() override { convert::begin_lookahead(lines); }
-    void consume_lookahead() override { convert::consume_lookahead(lines); }
-    int lookahead_count() const override { return lines.lookahead; }
-    void consume_first(int count) override { convert::consume_first(lines, count); }
-    void rewind_lookahead(int count) override { lines.lookahead = count; }
-    Line& lookahead_line(int i) override { return convert::slot(lines, i); }
-    void push_back_rest(std::string_view text, const Line& from) override {
-        convert::push_back_rest(lines, *this, text, from);
-    }
 };
 
 }  // namespace zade::convert

@@ -8,8 +8,9 @@
 
 namespace zade::convert {
 
-void write_listing_block(LineSource& out, const Options& opt, to_ansi::ProtoNode* first) {
-    write_out(out, format_message(text_of(opt, LIST_BANNER), out.input_name.c_str(), 0));
+void write_listing_block(Output& out, const Options& opt, const std::string& input_name,
+                         to_ansi::ProtoNode* first) {
+    write_out(out, format_message(text_of(opt, LIST_BANNER), input_name.c_str(), 0));
     for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
         std::string& t = node->text;
         if (node->directive) {

@@ -1,14 +1,17 @@
 // The listing of the prototypes of every converted definition.
 #pragma once
 
-#include "convert/line_source.h"
+#include <string>
+
+#include "convert/output.h"
 #include "scan/options.h"
 #include "to_ansi/to_ansi.h"
 
 namespace zade::convert {
 
-// Writes the banner (naming the input of `out`) and one declaration per
-// node from `first` on, through out's buffer.
-void write_listing_block(LineSource& out, const Options& opt, to_ansi::ProtoNode* first);
+// Writes the banner (naming `input_name`) and one declaration per node
+// from `first` on, through out's buffer.
+void write_listing_block(Output& out, const Options& opt, const std::string& input_name,
+                         to_ansi::ProtoNode* first);
 
 }  // namespace zade::convert

@@ -159,7 +159,7 @@ void open_streams(Run& run) {
 }
 
 void flush_or_die(Run& run, Conversion& conv) {
-    flush_out(conv.lines);
+    flush_out(conv.output);
     errno = 0;
     if (std::fflush(run.out_stream) != 0 || std::ferror(run.out_stream)) {
         fatal(run, MSG_OPEN_FAILED, run.current_out_name, reason_of(errno != 0 ? errno : EIO));
@@ -193,9 +193,9 @@ int run_args(Run& run, const std::vector<std::string>& args) {
     run.current_out_name = s.output_named ? s.output_name : std::string();
     Conversion conv(o);
     conv.ansi.prototypes = run.prototypes;
-    conv.lines.in_stream = run.in_stream;
-    conv.lines.out_stream = run.out_stream;
-    conv.lines.input_name = s.input_name;
+    conv.reader.in_stream = run.in_stream;
+    conv.output.out_stream = run.out_stream;
+    conv.reader.input_name = s.input_name;
     conv.err_stream = run.err_stream;
     if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(nullptr);
     else conv.convert_input();
@@ -204,9 +204,9 @@ int run_args(Run& run, const std::vector<std::string>& args) {
             flush_or_die(run, conv);
             run.current_out_name = s.list_name;
             reopen_or_die(run, s.list_name, "a", run.out_stream);
-            conv.lines.out_stream = run.out_stream;
+            conv.output.out_stream = run.out_stream;
         }
-        write_listing_block(conv.lines, o, conv.ansi.proto_list.next);
+        write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.proto_list.next);
     }
     flush_or_die(run, conv);
     return 0;

@@ -266,13 +266,13 @@ bool convert_stream(Conversion& conv, const std::string& shown,
         // With -n too: a file that -ie would change again (its listing
         // appended once more) is named.
         if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr)
-            write_listing_block(conv.lines, o, conv.ansi.proto_list.next);
-        flush_out(conv.lines);
+            write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.proto_list.next);
+        flush_out(conv.output);
         errno = 0;
-        if (std::fflush(conv.lines.out_stream) != 0 || std::ferror(conv.lines.out_stream))
+        if (std::fflush(conv.output.out_stream) != 0 || std::ferror(conv.output.out_stream))
             conv.report_open_failed(shown, convert::reason_of(errno != 0 ? errno : EIO));
     } catch (const RunEnded&) {
-        flush_out(conv.lines);
+        flush_out(conv.output);
     }
     return conv.message_count == before;
 }
@@ -502,11 +502,11 @@ bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
         }
     }
     before = listing_size(b.listing);
-    std::FILE* out = conv.lines.out_stream;
-    conv.lines.out_stream = b.listing;
-    write_listing_block(conv.lines, conv.options, conv.ansi.proto_list.next);
-    flush_out(conv.lines);
-    conv.lines.out_stream = out;
+    std::FILE* out = conv.output.out_stream;
+    conv.output.out_stream = b.listing;
+    write_listing_block(conv.output, conv.options, conv.reader.input_name, conv.ansi.proto_list.next);
+    flush_out(conv.output);
+    conv.output.out_stream = out;
     errno = 0;
     if (std::fflush(b.listing) != 0 || std::ferror(b.listing)) {
         b.progress.erase();
@@ -573,7 +573,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     const Target& t = b.files[i];
     Conversion& conv = w.conv;
     conv.reset();
-    conv.lines.input_name = t.shown;
+    conv.reader.input_name = t.shown;
     w.messages.clear();
     w.diff.clear();
     if (!read_source(t.file, w.source)) {
@@ -605,11 +605,11 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
         finish_file(b, w, i, Outcome::failed, nullptr);
         return;
     }
-    conv.lines.in_stream = in;
-    conv.lines.out_stream = out;
+    conv.reader.in_stream = in;
+    conv.output.out_stream = out;
     const bool clean = convert_stream(conv, t.shown, b.others);
-    conv.lines.in_stream = nullptr;
-    conv.lines.out_stream = nullptr;
+    conv.reader.in_stream = nullptr;
+    conv.output.out_stream = nullptr;
     std::fclose(in);
     Outcome result = Outcome::failed;
     if (clean) result = holds(out, w.source.bytes) ? Outcome::unchanged : Outcome::changed;
@@ -657,19 +657,19 @@ void gather(Batch& b, Worker& w) {
         if (i >= b.files.size()) return;
         const Target& t = b.files[i];
         conv.reset();
-        conv.lines.input_name = t.shown;
+        conv.reader.input_name = t.shown;
         if (!read_source(t.file, w.source) || is_binary(w.source.bytes)) continue;
         std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
         if (in == nullptr) continue;
-        conv.lines.in_stream = in;
-        conv.lines.out_stream = nullptr;
+        conv.reader.in_stream = in;
+        conv.output.out_stream = nullptr;
         const long before = conv.message_count;
         try {
             conv.convert_input();
         } catch (const RunEnded&) {
         }
         std::fclose(in);
-        conv.lines.in_stream = nullptr;
+        conv.reader.in_stream = nullptr;
         // The messages come again when the file is converted.
         w.messages.clear();
         // A file left as it was still defines what it defines: no
@@ -818,15 +818,15 @@ int check_input(Run& run) {
     }
     Conversion conv(run.settings.options);
     conv.ansi.prototypes = run.prototypes;
-    conv.lines.in_stream = in;
-    conv.lines.out_stream = out;
-    conv.lines.input_name = name;
+    conv.reader.in_stream = in;
+    conv.output.out_stream = out;
+    conv.reader.input_name = name;
     conv.err_stream = run.err_stream;
     const bool clean = convert_stream(conv, name, nullptr);
     const bool changed = clean && !holds(out, bytes);
     std::fclose(in);
     std::fclose(out);
-    conv.lines.in_stream = conv.lines.out_stream = nullptr;
+    conv.reader.in_stream = conv.output.out_stream = nullptr;
     if (changed) {
         std::fprintf(run.start_out, "%s\n", run.settings.input_named ? name.c_str() : "-");
         errno = 0;

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
-#include "convert/line_source.h"
+#include "convert/reader.h"
 #include "stream_text.h"
 
 namespace {

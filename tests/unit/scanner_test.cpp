@@ -91,8 +91,8 @@ protected:
         // The conversion is the scan's sink: a converter it calls reads the
         // empty input and ends the run.
         zade::convert::Conversion conv(options);
-        conv.lines.in_stream = in_;
-        conv.lines.out_stream = out_;
+        conv.reader.in_stream = in_;
+        conv.output.out_stream = out_;
         conv.err_stream = err_;
         zade::scan::Scanner& sc = conv.scanner;
         std::deque<zade::Line> lines;

@@ -88,14 +88,14 @@ TEST(Threads, AResetConversionConvertsAsIfNew) {
         std::FILE* err = std::tmpfile();
         std::fwrite(text.data(), 1, text.size(), in);
         std::rewind(in);
-        conv.lines.in_stream = in;
-        conv.lines.out_stream = out;
+        conv.reader.in_stream = in;
+        conv.output.out_stream = out;
         conv.err_stream = err;
         try {
             conv.convert_input();
         } catch (const zade::RunEnded&) {
         }
-        flush_out(conv.lines);
+        flush_out(conv.output);
         std::string result = read_all(out) + "|" + read_all(err);
         for (auto* n = conv.ansi.proto_list.next; n != nullptr; n = n->next) result += "|" + n->text;
         std::fclose(in);

@@ -166,8 +166,8 @@ TEST_P(BuildKrHeaderTooMany, SixtyFourthEndsTheRunWithMessage3) {
     std::FILE* err = std::tmpfile();
     ASSERT_NE(err, nullptr);
     conv->err_stream = err;
-    conv->lines.input_name = "in.c";
-    conv->lines.line_number = 7;
+    conv->reader.input_name = "in.c";
+    conv->reader.line_number = 7;
     int status = -1;
     try {
         build_kr_header(list);

@@ -1,0 +1,32 @@
+// The output block of one conversion: converted text collects here and goes
+// to the output stream a block at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zade::convert {
+
+inline constexpr std::size_t OUT_BLOCK = 1 << 18;
+
+struct Output {
+    std::FILE* out_stream = nullptr;
+    std::string* out_text = nullptr;  // when set, the output collects here instead
+    std::string out_buffer;
+};
+
+// Writes text to out_stream (bytes as they are), through a buffer that
+// flush_out empties; anything else that writes to out_stream, or reports
+// a message, flushes it first.
+void write_out(Output& out, std::string_view text);
+void write_line(Output& out, std::string_view text, std::string_view eol);  // text and a line end
+// Writes text whose lines end with "\n", each of those ends as eol.
+void write_lines(Output& out, std::string_view text, std::string_view eol);
+void flush_out(Output& out);
+
+// The buffer to its start value; the streams stay.
+void reset_output(Output& out);
+
+}  // namespace zade::convert

@@ -1,0 +1,128 @@
+#include "convert/reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zade::convert {
+
+namespace {
+
+constexpr std::size_t NOT_LOOKED = static_cast<std::size_t>(-1);
+
+// Makes sure the block holds unread bytes; false at the end of the input.
+// The output is flushed before the program may wait for more input. A
+// read error is reported as the input that cannot be read.
+bool fill_block(Reader& reader, Reporter& reporter) {
+    if (reader.file != reader.in_stream) {
+        reader.file = reader.in_stream;
+        reader.pos = reader.len = 0;
+        reader.eof = false;
+    }
+    if (reader.pos < reader.len) return true;
+    if (reader.eof) return false;
+    flush_out(reader.output);
+    reader.len = std::fread(reader.buf.data(), 1, reader.buf.size(), reader.in_stream);
+    reader.pos = 0;
+    if (reader.len == 0) {
+        if (std::ferror(reader.in_stream)) reporter.fatal(MSG_OPEN_FAILED, reader.input_name);
+        reader.eof = true;
+        return false;
+    }
+    // Looked for once per block, so that the lines of a plain block are
+    // not searched for it one by one.
+    reader.plain = std::memchr(reader.buf.data(), '\r', reader.len) == nullptr;
+    reader.next_lf = reader.next_cr = NOT_LOOKED;
+    return true;
+}
+
+// The index of the next `byte` at or after the reading position, or the
+// block's length; `found` keeps it.
+std::size_t next_in_block(const Reader& reader, std::size_t& found, char byte) {
+    if (found == NOT_LOOKED || found < reader.pos) {
+        const char* from = reader.buf.data() + reader.pos;
+        const void* at = std::memchr(from, byte, reader.len - reader.pos);
+        found = at != nullptr ? reader.pos + static_cast<std::size_t>(static_cast<const char*>(at) - from)
+                              : reader.len;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool read_line(Reader& reader, Reporter& reporter, Line& buffer) {
+    std::string& text = buffer.text;
+    text.clear();
+    buffer.eol = '\n';
+    buffer.cr_lf = false;
+    buffer.unended = false;
+    // A line of any length is read whole, up to a LF, a CR LF (read as a
+    // LF, as it always was, unless -l keeps it) or a CR that no LF
+    // follows: that one ends the line as its own end, so that old Mac
+    // sources keep their lines. The bytes are taken from the block a run
+    // at a time.
+    bool any = false;
+    while (fill_block(reader, reporter)) {
+        any = true;
+        std::size_t end = next_in_block(reader, reader.next_lf, '\n');
+        if (!reader.plain) end = std::min(end, next_in_block(reader, reader.next_cr, '\r'));
+        text.append(reader.buf.data() + reader.pos, end - reader.pos);
+        reader.pos = end;
+        if (end == reader.len) {
+            buffer.unended = reader.keep_ends;
+            continue;
+        }
+        buffer.unended = false;
+        const char stop = reader.buf[end];
+        ++reader.pos;
+        // The LF after a CR may begin the next block.
+        if (stop == '\r') {
+            if (fill_block(reader, reporter) && reader.buf[reader.pos] == '\n') {
+                ++reader.pos;
+                buffer.cr_lf = reader.keep_ends;
+            } else {
+                buffer.eol = '\r';
+            }
+        }
+        break;
+    }
+    if (!any) return false;
+    ++reader.line_number;
+    buffer.seq = reader.next_seq++;
+    return true;
+}
+
+bool plain_block_ready(const Reader& reader) {
+    return reader.plain && reader.file == reader.in_stream && reader.pos < reader.len;
+}
+
+std::string_view unread_block(const Reader& reader) {
+    return std::string_view(reader.buf.data() + reader.pos, reader.len - reader.pos);
+}
+
+void take_plain_lines(Reader& reader, std::size_t length, int count) {
+    Output& out = reader.output;
+    out.out_buffer.append(reader.buf.data() + reader.pos, length);
+    reader.pos += length;
+    reader.line_number += count;
+    reader.next_seq += static_cast<std::uint64_t>(count);
+    if (out.out_buffer.size() >= OUT_BLOCK) flush_out(out);
+}
+
+void reset_line(Line& line) {
+    line.text.clear();
+    line.text.reserve(LINE_SIZE);
+    line.seq = 0;
+    line.eol = '\n';
+    line.cr_lf = false;
+    line.unended = false;
+}
+
+void reset_reader(Reader& reader) {
+    reader.line_number = 0;
+    reader.next_seq = 1;
+    reader.file = nullptr;
+    reader.pos = reader.len = 0;
+    reader.eof = false;
+}
+
+}  // namespace zade::convert

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "convert/conversion.h"
+#include "driver/arguments.h"
+#include "driver/driver.h"
 
 namespace {
 

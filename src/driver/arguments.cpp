@@ -1,21 +1,30 @@
-// The command line: groups of option letters, long options and plain
-// arguments, read in order into the run's settings.
+#include "driver/arguments.h"
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
-#include "driver/in_place.h"
 #include "convert/messages.h"
+#include "driver/in_place.h"
 
 namespace zade::driver {
 
 using convert::reason_of;
+using convert::text_of;
 using convert::USAGE_LINE_COUNT;
+using convert::USAGE_LINES;
 using convert::VERSION_LINE_COUNT;
 
 namespace {
+
+// Writes the first `line_count` lines of the usage text to `to`.
+void write_usage(const Options& opt, std::FILE* to, int line_count) {
+    for (int i = 0; i < line_count && i < USAGE_LINE_COUNT; ++i)
+        std::fputs(text_of(opt, USAGE_LINES[i]), to);
+    std::fflush(to);
+}
 
 // How a long option takes a value: never, always ("--jobs=4" or
 // "--jobs 4"), or only attached with "=" (as the letter it stands for

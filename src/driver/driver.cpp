@@ -11,70 +11,17 @@
 #include <system_error>
 
 #include "convert/conversion.h"
-#include "driver/in_place.h"
 #include "convert/listing.h"
 #include "convert/messages.h"
+#include "driver/arguments.h"
+#include "driver/in_place.h"
 
 namespace zade::driver {
 
 using convert::Conversion;
 using convert::flush_out;
-using convert::message_text;
-using convert::open_failed_text;
 using convert::reason_of;
-using convert::text_of;
-using convert::USAGE_LINES;
-using convert::USAGE_LINE_COUNT;
 using convert::write_listing_block;
-
-namespace {
-
-void close_opened(std::FILE*& f) {
-    if (f != nullptr) {
-        std::fclose(f);
-        f = nullptr;
-    }
-}
-
-}  // namespace
-
-void report(Run& run, int code, std::string_view text, std::string_view reason) {
-    const std::string message =
-        code == MSG_OPEN_FAILED
-            ? open_failed_text(run.settings.options, text, reason)
-            : message_text(run.settings.options, code, text, run.settings.input_name, 0);
-    std::fputs(message.c_str(), run.err_stream);
-    std::fflush(run.err_stream);
-}
-
-void end_run(int status) { throw RunEnded{status}; }
-
-void fatal(Run& run, int code, std::string_view text, std::string_view reason) {
-    report(run, code, text, reason);
-    end_run(1);
-}
-
-std::FILE* reopen_or_die(Run& run, const std::string& name, const char* mode, std::FILE*& which) {
-    errno = 0;
-    std::FILE* f = name.empty() ? nullptr : std::fopen(name.c_str(), mode);
-    if (f == nullptr) fatal(run, MSG_OPEN_FAILED, name, reason_of(name.empty() ? ENOENT : errno));
-    std::FILE** owner = nullptr;
-    if (&which == &run.in_stream) owner = &run.opened_in;
-    else if (&which == &run.out_stream) owner = &run.opened_out;
-    else if (&which == &run.err_stream) owner = &run.opened_err;
-    if (owner != nullptr) {
-        close_opened(*owner);
-        *owner = f;
-    }
-    which = f;
-    return f;
-}
-
-void write_usage(const Options& opt, std::FILE* to, int line_count) {
-    for (int i = 0; i < line_count && i < USAGE_LINE_COUNT; ++i)
-        std::fputs(text_of(opt, USAGE_LINES[i]), to);
-    std::fflush(to);
-}
 
 void open_error_stream(Run& run) {
     // Until the message file is open, a failure to open it is reported on

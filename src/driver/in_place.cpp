@@ -20,10 +20,10 @@
 #include <system_error>
 #include <thread>
 
-#include "diff/unified_diff.h"
 #include "convert/conversion.h"
 #include "convert/listing.h"
 #include "convert/messages.h"
+#include "diff/unified_diff.h"
 
 namespace zade::driver {
 

@@ -70,8 +70,8 @@
 #include <tuple>
 #include <vector>
 
-#include "diff/unified_diff.h"
 #include "convert/messages.h"
+#include "diff/unified_diff.h"
 #include "driver/driver.h"
 
 namespace {

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
 #include "convert/messages.h"
+#include "driver/arguments.h"
+#include "driver/driver.h"
 #include "stream_text.h"
 
 namespace {

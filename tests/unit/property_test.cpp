@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
 #include "convert/reader.h"
+#include "driver/driver.h"
 #include "stream_text.h"
 
 namespace {

@@ -11,17 +11,15 @@
 #include <system_error>
 
 #include "convert/conversion.h"
-#include "convert/listing.h"
 #include "convert/messages.h"
+#include "convert/one_input.h"
 #include "driver/arguments.h"
 #include "driver/in_place.h"
 
 namespace zade::driver {
 
 using convert::Conversion;
-using convert::flush_out;
 using convert::reason_of;
-using convert::write_listing_block;
 
 void open_error_stream(Run& run) {
     // Until the message file is open, a failure to open it is reported on
@@ -105,16 +103,7 @@ void open_streams(Run& run) {
               INPUT_IS_OUTPUT);
 }
 
-void flush_or_die(Run& run, Conversion& conv) {
-    flush_out(conv.output);
-    errno = 0;
-    if (std::fflush(run.out_stream) != 0 || std::ferror(run.out_stream)) {
-        fatal(run, MSG_OPEN_FAILED, run.current_out_name, reason_of(errno != 0 ? errno : EIO));
-    }
-}
-
 int run_args(Run& run, const std::vector<std::string>& args) {
-    run.current_out_name.clear();
     examine_arguments(run, args);
     const Settings& s = run.settings;
     const Options& o = s.options;
@@ -137,25 +126,18 @@ int run_args(Run& run, const std::vector<std::string>& args) {
         return check_input(run);
     }
     open_streams(run);
-    run.current_out_name = s.output_named ? s.output_name : std::string();
     Conversion conv(o);
     conv.ansi.prototypes = run.prototypes;
-    conv.reader.in_stream = run.in_stream;
-    conv.output.out_stream = run.out_stream;
     conv.reader.input_name = s.input_name;
     conv.err_stream = run.err_stream;
-    if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(nullptr);
-    else conv.convert_input();
-    if (o.on(OPT_LIST_PROTOS) && conv.ansi.proto_list.next != nullptr) {
-        if (o.on(OPT_PROTO_FILE)) {
-            flush_or_die(run, conv);
-            run.current_out_name = s.list_name;
-            reopen_or_die(run, s.list_name, "a", run.out_stream);
-            conv.output.out_stream = run.out_stream;
-        }
-        write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.proto_list.next);
+    const std::string out_name = s.output_named ? s.output_name : std::string();
+    if (convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr).ended) return 1;
+    // -o and -q: the listing goes to its file once the output is complete.
+    if (o.on(OPT_LIST_PROTOS) && o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr) {
+        reopen_or_die(run, s.list_name, "a", run.out_stream);
+        if (const int error = convert::write_listing_to(conv, run.out_stream); error != 0)
+            fatal(run, MSG_OPEN_FAILED, s.list_name, reason_of(error));
     }
-    flush_or_die(run, conv);
     return 0;
 }
 

@@ -21,17 +21,15 @@
 #include <thread>
 
 #include "convert/conversion.h"
-#include "convert/listing.h"
 #include "convert/messages.h"
+#include "convert/one_input.h"
 #include "diff/unified_diff.h"
 
 namespace zade::driver {
 
 using convert::Conversion;
-using convert::flush_out;
 using convert::text_of;
 using convert::SUMMARY;
-using convert::write_listing_block;
 
 namespace fs = std::filesystem;
 
@@ -250,31 +248,6 @@ bool holds(std::FILE* f, std::string_view bytes) {
         if (n > bytes.size() - at || std::memcmp(buf, bytes.data() + at, n) != 0) return false;
         at += n;
     }
-}
-
-// Converts the conversion's input into its output as one run does, its
-// listing appended with -e; with -r the declarations are filled from the
-// file's definitions or else from `others`. True when it ended without a
-// message.
-bool convert_stream(Conversion& conv, const std::string& shown,
-                    const to_ansi::DefinedLists* others) {
-    const long before = conv.message_count;
-    const Options& o = conv.options;
-    try {
-        if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(others);
-        else conv.convert_input();
-        // With -n too: a file that -ie would change again (its listing
-        // appended once more) is named.
-        if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr)
-            write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.proto_list.next);
-        flush_out(conv.output);
-        errno = 0;
-        if (std::fflush(conv.output.out_stream) != 0 || std::ferror(conv.output.out_stream))
-            conv.report_open_failed(shown, convert::reason_of(errno != 0 ? errno : EIO));
-    } catch (const RunEnded&) {
-        flush_out(conv.output);
-    }
-    return conv.message_count == before;
 }
 
 // The progress line: on a terminal only, once the run has taken a second,
@@ -502,15 +475,9 @@ bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
         }
     }
     before = listing_size(b.listing);
-    std::FILE* out = conv.output.out_stream;
-    conv.output.out_stream = b.listing;
-    write_listing_block(conv.output, conv.options, conv.reader.input_name, conv.ansi.proto_list.next);
-    flush_out(conv.output);
-    conv.output.out_stream = out;
-    errno = 0;
-    if (std::fflush(b.listing) != 0 || std::ferror(b.listing)) {
+    if (const int error = convert::write_listing_to(conv, b.listing); error != 0) {
         b.progress.erase();
-        report(b.run, MSG_OPEN_FAILED, list_name, convert::reason_of(errno != 0 ? errno : EIO));
+        report(b.run, MSG_OPEN_FAILED, list_name, convert::reason_of(error));
         return false;
     }
     return true;
@@ -605,11 +572,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
         finish_file(b, w, i, Outcome::failed, nullptr);
         return;
     }
-    conv.reader.in_stream = in;
-    conv.output.out_stream = out;
-    const bool clean = convert_stream(conv, t.shown, b.others);
-    conv.reader.in_stream = nullptr;
-    conv.output.out_stream = nullptr;
+    const bool clean = convert::convert_one_input(conv, in, out, t.shown, b.others).clean;
     std::fclose(in);
     Outcome result = Outcome::failed;
     if (clean) result = holds(out, w.source.bytes) ? Outcome::unchanged : Outcome::changed;
@@ -661,20 +624,13 @@ void gather(Batch& b, Worker& w) {
         if (!read_source(t.file, w.source) || is_binary(w.source.bytes)) continue;
         std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
         if (in == nullptr) continue;
-        conv.reader.in_stream = in;
-        conv.output.out_stream = nullptr;
-        const long before = conv.message_count;
-        try {
-            conv.convert_input();
-        } catch (const RunEnded&) {
-        }
+        const bool clean = convert::read_definitions(conv, in);
         std::fclose(in);
-        conv.reader.in_stream = nullptr;
         // The messages come again when the file is converted.
         w.messages.clear();
         // A file left as it was still defines what it defines: no
         // prototype of -f takes the place of its lists.
-        to_ansi::add_headers(w.found, conv.ansi.proto_list.next, false, conv.message_count != before);
+        to_ansi::add_headers(w.found, conv.ansi.proto_list.next, false, !clean);
     }
 }
 
@@ -818,15 +774,12 @@ int check_input(Run& run) {
     }
     Conversion conv(run.settings.options);
     conv.ansi.prototypes = run.prototypes;
-    conv.reader.in_stream = in;
-    conv.output.out_stream = out;
     conv.reader.input_name = name;
     conv.err_stream = run.err_stream;
-    const bool clean = convert_stream(conv, name, nullptr);
+    const bool clean = convert::convert_one_input(conv, in, out, name, nullptr).clean;
     const bool changed = clean && !holds(out, bytes);
     std::fclose(in);
     std::fclose(out);
-    conv.reader.in_stream = conv.output.out_stream = nullptr;
     if (changed) {
         std::fprintf(run.start_out, "%s\n", run.settings.input_named ? name.c_str() : "-");
         errno = 0;

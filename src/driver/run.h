@@ -47,7 +47,6 @@ struct Run {
     std::FILE* opened_in = nullptr;   // streams this run opened itself
     std::FILE* opened_out = nullptr;
     std::FILE* opened_err = nullptr;
-    std::string current_out_name;  // name of the file out_stream writes, empty for stdout
     // -f: what the files named give, read before any input; null without -f.
     const to_ansi::Prototypes* prototypes = nullptr;
     to_ansi::Prototypes prototype_table;

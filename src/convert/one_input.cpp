@@ -1,0 +1,73 @@
+#include "convert/one_input.h"
+
+#include <cerrno>
+
+#include "convert/listing.h"
+#include "convert/messages.h"
+
+namespace zade::convert {
+
+namespace {
+
+// Everything to the output stream; false, after message 0 for
+// `out_name`, when it did not take it.
+bool flush_checked(Conversion& conv, std::string_view out_name) {
+    flush_out(conv.output);
+    errno = 0;
+    std::FILE* out = conv.output.out_stream;
+    if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+    conv.report_open_failed(out_name, reason_of(errno != 0 ? errno : EIO));
+    return false;
+}
+
+}  // namespace
+
+Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
+                            std::string_view out_name, const to_ansi::DefinedLists* others) {
+    const long before = conv.message_count;
+    const Options& o = conv.options;
+    conv.reader.in_stream = in;
+    conv.output.out_stream = out;
+    Converted result;
+    try {
+        if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(others);
+        else conv.convert_input();
+        // With -n too: a file that -ie would change again (its listing
+        // appended once more) is named.
+        if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr)
+            write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.proto_list.next);
+        result.ended = !flush_checked(conv, out_name);
+    } catch (const RunEnded&) {
+        flush_out(conv.output);
+        result.ended = true;
+    }
+    conv.reader.in_stream = nullptr;
+    conv.output.out_stream = nullptr;
+    result.clean = conv.message_count == before;
+    return result;
+}
+
+bool read_definitions(Conversion& conv, std::FILE* in) {
+    const long before = conv.message_count;
+    conv.reader.in_stream = in;
+    conv.output.out_stream = nullptr;
+    try {
+        conv.convert_input();
+    } catch (const RunEnded&) {
+    }
+    conv.reader.in_stream = nullptr;
+    return conv.message_count == before;
+}
+
+int write_listing_to(Conversion& conv, std::FILE* to) {
+    std::FILE* out = conv.output.out_stream;
+    conv.output.out_stream = to;
+    write_listing_block(conv.output, conv.options, conv.reader.input_name, conv.ansi.proto_list.next);
+    flush_out(conv.output);
+    conv.output.out_stream = out;
+    errno = 0;
+    if (std::fflush(to) != 0 || std::ferror(to)) return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+}  // namespace zade::convert

@@ -14,6 +14,7 @@
 #include "convert/messages.h"
 #include "convert/one_input.h"
 #include "driver/arguments.h"
+#include "driver/check.h"
 #include "driver/in_place.h"
 
 namespace zade::driver {
@@ -131,7 +132,9 @@ int run_args(Run& run, const std::vector<std::string>& args) {
     conv.reader.input_name = s.input_name;
     conv.err_stream = run.err_stream;
     const std::string out_name = s.output_named ? s.output_name : std::string();
-    if (convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr).ended) return 1;
+    const convert::Converted converted =
+        convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr);
+    if (converted.ended) return 1;
     // -o and -q: the listing goes to its file once the output is complete.
     if (o.on(OPT_LIST_PROTOS) && o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr) {
         reopen_or_die(run, s.list_name, "a", run.out_stream);

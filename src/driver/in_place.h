@@ -1,4 +1,5 @@
-// Converting files and trees in place (-i) and checking without writing (-n).
+// Converting files and trees in place (-i), checking them (-n) and showing
+// their changes (--diff): the files of a run go to a pool of threads.
 #pragma once
 
 #include <string>
@@ -25,10 +26,5 @@ inline constexpr int INTERRUPTED_STATUS = 128;
 // status: with -n and --diff 0 when nothing would change, 1 when something
 // would, 2 after a message.
 int convert_in_place(Run& run, const std::vector<std::string>& paths, int threads);
-
-// -n without -i: converts the input (a named file or standard input) without
-// writing anything, and names it on standard output when it would change
-// ("-" for standard input). Returns the exit status, as -i -n gives it.
-int check_input(Run& run);
 
 }  // namespace zade::driver

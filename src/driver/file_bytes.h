@@ -1,0 +1,41 @@
+// The bytes of a file of -i, -n and --diff: read whole, told apart from
+// text, and compared with what its conversion wrote.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zade::driver {
+
+// A file's bytes as they were read, and which file it was then: it is
+// replaced only if it is still that file, unchanged.
+struct Source {
+    std::string bytes;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
+
+// True when `st` is still the file `src` was read from, unchanged.
+bool same_identity(const Source& src, const struct stat& st);
+
+// Reads the whole file; errno is the reason when it fails.
+bool read_source(const std::filesystem::path& file, Source& src);
+
+// A text file holds no NUL byte.
+bool is_binary(const std::string& bytes);
+
+// The whole content of a stream from its start.
+bool read_stream(std::FILE* f, std::string& into);
+
+// True when the stream holds exactly `bytes` from its start.
+bool holds(std::FILE* f, std::string_view bytes);
+
+}  // namespace zade::driver

@@ -296,6 +296,39 @@ bool Conversion::copy_unchanged_lines() {
     return true;
 }
 
+void Conversion::write_kr_declarations(std::string_view eol) {
+    // With -l a comment that ended a parameter follows its declaration's
+    // ";", and one after the list goes beside the last declaration rather
+    // than after them all.
+    const bool layout = options.on(OPT_LAYOUT) && kr.out_decl_count > 0;
+    std::string beside_last;
+    if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
+        beside_last = lifted.pending_comments.substr(0, lifted.pending_comments.size() - 1);
+        lifted.pending_comments.clear();
+        lifted.pending_length = 0;
+    }
+    for (int i = 0; i < kr.out_decl_count; ++i) {
+        std::string& decl = kr.out_decls[static_cast<std::size_t>(i)];
+        remove_word(decl, options.const_word);
+        collapse_blanks(decl);
+        std::string comment;
+        std::vector<std::string> before;
+        if (layout) {
+            take_leading_comments(decl, before);
+            take_trailing_comment(decl, comment);
+        }
+        for (const std::string& c : before) {
+            write_out(output, c);
+            write_line(output, "", eol);
+        }
+        write_out(output, decl);
+        write_out(output, ";");
+        if (!comment.empty()) write_out(output, " " + comment);
+        if (i + 1 == kr.out_decl_count && !beside_last.empty()) write_out(output, " " + beside_last);
+        write_line(output, "", eol);
+    }
+}
+
 void Conversion::convert_input() {
     scan::reset(scanner);
     cond::reset(conds);
@@ -328,36 +361,7 @@ void Conversion::convert_input() {
         write_line(output, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {
-            // With -l a comment that ended a parameter follows its
-            // declaration's ";", and one after the list goes beside the
-            // last declaration rather than after them all.
-            const bool layout = options.on(OPT_LAYOUT) && kr.out_decl_count > 0;
-            std::string beside_last;
-            if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
-                beside_last = lifted.pending_comments.substr(0, lifted.pending_comments.size() - 1);
-                lifted.pending_comments.clear();
-                lifted.pending_length = 0;
-            }
-            for (int i = 0; i < kr.out_decl_count; ++i) {
-                std::string& decl = kr.out_decls[static_cast<std::size_t>(i)];
-                remove_word(decl, options.const_word);
-                collapse_blanks(decl);
-                std::string comment;
-                std::vector<std::string> before;
-                if (layout) {
-                    take_leading_comments(decl, before);
-                    take_trailing_comment(decl, comment);
-                }
-                for (const std::string& c : before) {
-                    write_out(output, c);
-                    write_line(output, "", eol);
-                }
-                write_out(output, decl);
-                write_out(output, ";");
-                if (!comment.empty()) write_out(output, " " + comment);
-                if (i + 1 == kr.out_decl_count && !beside_last.empty()) write_out(output, " " + beside_last);
-                write_line(output, "", eol);
-            }
+            write_kr_declarations(eol);
         } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.
             note_type_line(type_line.text, out_line, out_line);

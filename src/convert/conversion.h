@@ -100,6 +100,11 @@ public:
 
     // To err_stream, or held.
     void write_message(const std::string& message);
+
+private:
+    // Converting to old style: the declarations of the parameters of the
+    // header just written go out after it, one a line.
+    void write_kr_declarations(std::string_view eol);
 };
 
 }  // namespace zade::convert

@@ -300,7 +300,7 @@ void Conversion::write_kr_declarations(std::string_view eol) {
     // With -l a comment that ended a parameter follows its declaration's
     // ";", and one after the list goes beside the last declaration rather
     // than after them all.
-    const bool layout = options.on(OPT_LAYOUT) && kr.out_decl_count > 0;
+    const bool layout = options.on(OPT_LAYOUT);
     std::string beside_last;
     if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
         beside_last = lifted.pending_comments.substr(0, lifted.pending_comments.size() - 1);
@@ -361,7 +361,7 @@ void Conversion::convert_input() {
         write_line(output, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {
-            write_kr_declarations(eol);
+            if (kr.out_decl_count > 0) write_kr_declarations(eol);
         } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.
             note_type_line(type_line.text, out_line, out_line);

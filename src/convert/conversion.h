@@ -103,7 +103,8 @@ public:
 
 private:
     // Converting to old style: the declarations of the parameters of the
-    // header just written go out after it, one a line.
+    // header just written (there is one at least) go out after it, one a
+    // line.
     void write_kr_declarations(std::string_view eol);
 };
 

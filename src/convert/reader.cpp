@@ -9,10 +9,10 @@ namespace {
 
 constexpr std::size_t NOT_LOOKED = static_cast<std::size_t>(-1);
 
-// Makes sure the block holds unread bytes; false at the end of the input.
-// The output is flushed before the program may wait for more input. A
-// read error is reported as the input that cannot be read.
-bool fill_block(Reader& reader, Reporter& reporter) {
+// Reads the next block, or starts on a new stream; false at the end of
+// the input. The output is flushed before the program may wait for more
+// input. A read error is reported as the input that cannot be read.
+bool read_block(Reader& reader, Reporter& reporter) {
     if (reader.file != reader.in_stream) {
         reader.file = reader.in_stream;
         reader.pos = reader.len = 0;
@@ -33,6 +33,13 @@ bool fill_block(Reader& reader, Reporter& reporter) {
     reader.plain = std::memchr(reader.buf.data(), '\r', reader.len) == nullptr;
     reader.next_lf = reader.next_cr = NOT_LOOKED;
     return true;
+}
+
+// Makes sure the block holds unread bytes; false at the end of the input.
+// Most calls find bytes left, and take no call for it.
+inline bool fill_block(Reader& reader, Reporter& reporter) {
+    if (reader.file == reader.in_stream && reader.pos < reader.len) return true;
+    return read_block(reader, reporter);
 }
 
 // The index of the next `byte` at or after the reading position, or the

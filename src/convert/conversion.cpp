@@ -40,7 +40,7 @@ void Conversion::reset() {
 }
 
 void Conversion::report(int code, std::string_view text) {
-    // Message 0 from the line source: a read that failed just now.
+    // Message 0 from the reader: a read that failed just now.
     if (code == MSG_OPEN_FAILED) return report_open_failed(text, reason_of(errno != 0 ? errno : EIO));
     // What was converted so far goes out before the message about it.
     flush_out(output);

@@ -1,4 +1,4 @@
-// Whole runs on texts whose bytes the line source and the converters must
+// Whole runs on texts whose bytes the reader and the converters must
 // keep: NUL bytes, CR line ends and lines longer than the converters look
 // at, each row the smallest text that shows what becomes of them.
 #include <string>

@@ -439,7 +439,7 @@ TEST(Property, LineEndsDoNotChangeTheConversion) {
     }
 }
 
-// Lines with the bytes the line source must keep as they are: NUL bytes in
+// Lines with the bytes the reader must keep as they are: NUL bytes in
 // code, strings and comments, UTF-8 and Shift-JIS characters before
 // backslashes, lines longer than the converters look at.
 const std::string KEPT_BYTE_LINES[] = {

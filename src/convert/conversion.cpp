@@ -236,6 +236,25 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
     return 1;
 }
 
+void Conversion::take_inactive_lines(std::string_view block, std::string_view& last) {
+    // They go out as they are, unread by the scanner: only a directive
+    // among them matters, and it takes the way of every line.
+    std::size_t length = 0;
+    int count = 0;
+    for (;;) {
+        const void* nl = std::memchr(block.data() + length, '\n', block.size() - length);
+        if (nl == nullptr) break;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - block.data());
+        const std::string_view line = block.substr(length, end - length);
+        const std::size_t lead = skip_blanks(line);
+        if (lead < line.size() && line[lead] == '#') break;
+        last = line;
+        length = end + 1;
+        ++count;
+    }
+    if (count > 0) take_plain_lines(reader, length, count);
+}
+
 bool Conversion::copy_unchanged_lines() {
     scan::ScanState& st = scanner.state;
     if (queue.pending_count != 0 || !plain_block_ready(reader)) return false;
@@ -253,23 +272,7 @@ bool Conversion::copy_unchanged_lines() {
         const std::string_view block = unread_block(reader);
         if (block.empty()) break;
         if (preprocess && !branch_active && st.comment_depth == 0 && st.in_string == 0 && st.in_define == 0) {
-            // The lines of an inactive branch go out as they are, unread
-            // by the scanner: only a directive among them matters, and it
-            // takes the way of every line.
-            std::size_t length = 0;
-            int count = 0;
-            for (;;) {
-                const void* nl = std::memchr(block.data() + length, '\n', block.size() - length);
-                if (nl == nullptr) break;
-                const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - block.data());
-                const std::string_view line = block.substr(length, end - length);
-                const std::size_t lead = skip_blanks(line);
-                if (lead < line.size() && line[lead] == '#') break;
-                last = line;
-                length = end + 1;
-                ++count;
-            }
-            if (count > 0) take_plain_lines(reader, length, count);
+            take_inactive_lines(block, last);
             break;
         }
         // skip_blanks stops at a newline: a "#" found is on the first line.

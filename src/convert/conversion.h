@@ -84,6 +84,10 @@ public:
     // unchanged in one piece; false when not even the first line may go
     // that way.
     bool copy_unchanged_lines();
+    // With -p, takes from the block the lines of an inactive branch up to
+    // the next directive line or the block's last whole line; `last` is
+    // the last line taken.
+    void take_inactive_lines(std::string_view block, std::string_view& last);
 
     // Where the scan hands a "(" and a word void: the converter is chosen here.
     Pos code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) override;

@@ -6,7 +6,7 @@
 
 namespace zade {
 
-// Message codes; their texts live in driver/messages.h.
+// Message codes; their texts live in convert/messages.h.
 enum MsgCode : int {
     MSG_OPEN_FAILED = 0,
     MSG_UNDECIDABLE = 1,

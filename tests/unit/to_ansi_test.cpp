@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
 #include "to_ansi/fill_decls.h"
 #include "to_ansi/promote.h"
 #include "to_ansi/to_ansi.h"

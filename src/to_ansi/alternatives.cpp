@@ -147,15 +147,6 @@ void append_node(AnsiState& st, Reporter& reporter, std::string_view text, Proto
     if (st.proto_tail == after) st.proto_tail = node;
 }
 
-// Moves the headers that `from` recorded behind those of `to`.
-void take_records(AnsiState& to, AnsiState& from) {
-    if (from.proto_list.next == nullptr) return;
-    to.proto_tail->next = from.proto_list.next;
-    to.proto_tail = from.proto_tail;
-    from.proto_list.next = nullptr;
-    from.proto_tail = &from.proto_list;
-}
-
 }  // namespace
 
 int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
@@ -295,12 +286,7 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
         const int done = convert_to_ansi(sub, opt, alone, a.type_line, text, Pos{&a.header, a.paren});
         if (done != 1 || !feed.finished()) {
             // Nothing of a failed try is listed.
-            while (sub.proto_list.next != nullptr) {
-                ProtoNode* n = sub.proto_list.next;
-                sub.proto_list.next = n->next;
-                delete n;
-            }
-            sub.proto_tail = &sub.proto_list;
+            reset(sub);
             return 0;
         }
         for (const Line& line : a.before) a.converted.append(line.text).append("\n");
@@ -327,16 +313,12 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
         if (headers_in_branches && !in.open.known) {
             ProtoNode* first = sub.proto_list.next;
             if (first != nullptr) {
-                ProtoNode* rest = first->next;
+                sub.proto_list.next = first->next;
                 first->next = nullptr;
-                sub.proto_tail = first;
-                while (rest != nullptr) {
-                    ProtoNode* n = rest;
-                    rest = rest->next;
-                    delete n;
-                }
+                st.proto_tail->next = first;
+                st.proto_tail = first;
             }
-            take_records(st, sub);
+            reset(sub);
         } else {
             // The "#if" goes before what was recorded since it stood.
             if (headers_in_branches)

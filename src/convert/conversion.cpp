@@ -68,9 +68,9 @@ void Conversion::fatal(int code, std::string_view text) {
     throw RunEnded{1};
 }
 
-Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) {
+Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::ParenHint& hint) {
     if (options.on(OPT_LAYOUT) && before_mark(paren, input.kept_end)) return paren.plus(1);
-    if (!options.on(OPT_TO_KR) && sc.state.brace_depth == 0) {
+    if (!options.on(OPT_TO_KR) && hint.brace_depth == 0) {
         input.open = OpenCondition{};
         if (!open_conditions.empty() && scanner.branch_level == static_cast<int>(open_conditions.size())) {
             const Condition& c = open_conditions.back();
@@ -85,7 +85,7 @@ Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::Scanner& sc)
         if (converted == 1) return Pos{};
         return paren.plus(1);
     }
-    return to_kr::convert_to_kr(kr, options, input, sc, dst, paren);
+    return to_kr::convert_to_kr(kr, options, input, hint, dst, paren);
 }
 
 bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
@@ -94,10 +94,10 @@ bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
     return to_kr::replace_void_word(options, st.in_define, at, dst, at_line_start ? 1 : 0) == 1;
 }
 
-void Conversion::paren_past_limit(Pos paren, const scan::Scanner& sc) {
+void Conversion::paren_past_limit(Pos paren, const scan::ParenHint& hint) {
     // In a body a list is read only behind what begins like a declaration:
     // any other "(" there would be left as it is anyway.
-    if (sc.state.brace_depth != 0 && sc.state.header_state != 1) return;
+    if (hint.brace_depth != 0 && !hint.in_candidate) return;
     if (paren.line->seq == limit_noted_seq) return;
     limit_noted_seq = paren.line->seq;
     report(MSG_LINE_TOO_LONG);

@@ -90,11 +90,11 @@ public:
     void take_inactive_lines(std::string_view block, std::string_view& last);
 
     // Where the scan hands a "(" and a word void: the converter is chosen here.
-    Pos code_paren(std::string& dst, Pos paren, const scan::Scanner& sc) override;
+    Pos code_paren(std::string& dst, Pos paren, const scan::ParenHint& hint) override;
     bool void_word(std::string& dst, Pos at, bool at_line_start,
                    const scan::ScanState& st) override;
     // Message 6, once per line, where a list may have been left unconverted.
-    void paren_past_limit(Pos paren, const scan::Scanner& sc) override;
+    void paren_past_limit(Pos paren, const scan::ParenHint& hint) override;
 
     // Messages with the input's name and line number.
     void report(int code, std::string_view text = {}) override;

@@ -63,7 +63,7 @@ void look_for_header_after(Scanner& sc, const Pos& p) {
     std::size_t h = looks_like_header(p.rest().substr(1));
     if (h != npos) {
         sc.candidate = p.plus(1 + h);
-        sc.state.header_state = 1;
+        sc.state.header_state = HeaderState::candidate;
     } else {
         sc.candidate = Pos{};
     }
@@ -91,25 +91,25 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
     switch (c) {
     case '"':
         if (before == '\'' && after == '\'') break;
-        if (st.comment_depth == 0) st.in_string ^= 1;
+        if (st.comment_depth == 0) st.in_string = !st.in_string;
         break;
     case '*':
         // C has no escapes in comments: "\*/" closes one ("/*\ banner \*/").
-        if (after == '/' && st.in_string == 0 && st.comment_depth > 0) --st.comment_depth;
+        if (after == '/' && !st.in_string && st.comment_depth > 0) --st.comment_depth;
         break;
     case '/':
-        if (after == '/' && before != '\\' && st.in_string == 0 && st.comment_depth == 0) {
+        if (after == '/' && before != '\\' && !st.in_string && st.comment_depth == 0) {
             st.comment_depth = -1;
-        } else if (after == '*' && before != '\\' && st.in_string == 0 && st.comment_depth >= 0) {
+        } else if (after == '*' && before != '\\' && !st.in_string && st.comment_depth >= 0) {
             ++st.comment_depth;
         }
         break;
     case '\\':
-        if (!sjis_trail) st.escape_pending = 1;
+        if (!sjis_trail) st.escape_pending = true;
         break;
     case '{':
         if (before == '\'' && after == '\'') break;
-        if (st.in_string == 0 && st.comment_depth == 0) {
+        if (!st.in_string && st.comment_depth == 0) {
             ++st.brace_depth;
             return true;
         }
@@ -119,7 +119,7 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
         // A "}" that closes nothing comes from a branch of a conditional
         // ("#if 1 ... } #else ... } #endif"): the text after it is still
         // at file scope, where the next header must be found.
-        if (st.in_string == 0 && st.comment_depth == 0 && st.brace_depth > 0) --st.brace_depth;
+        if (!st.in_string && st.comment_depth == 0 && st.brace_depth > 0) --st.brace_depth;
         break;
     default:
         break;
@@ -179,7 +179,7 @@ MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
 // keeps it: the line's last ";" or "{" so far (at index `event` of the
 // line, npos for none) decides by the text after it; before any, the line
 // itself decides when the state was none at its start.
-int header_state_in_line(const ScanState& at_start, std::string_view line, std::size_t event,
+HeaderState header_state_in_line(const ScanState& at_start, std::string_view line, std::size_t event,
                          bool event_in_code) {
     // A text without "(" never looks like a header.
     auto may_be_header = [](std::string_view text) {
@@ -187,12 +187,13 @@ int header_state_in_line(const ScanState& at_start, std::string_view line, std::
                looks_like_header(text) != npos;
     };
     if (event == std::string_view::npos) {
-        if (at_start.header_state != 0) return at_start.header_state;
-        if (at_start.comment_depth == 0 && at_start.in_string == 0 && may_be_header(line)) return 1;
-        return has_code(line) != 0 ? 2 : 0;
+        if (at_start.header_state != HeaderState::none) return at_start.header_state;
+        if (at_start.comment_depth == 0 && !at_start.in_string && may_be_header(line))
+            return HeaderState::candidate;
+        return has_code(line) != 0 ? HeaderState::other_code : HeaderState::none;
     }
-    if (!event_in_code) return 0;
-    return may_be_header(line.substr(event + 1)) ? 1 : 0;
+    if (!event_in_code) return HeaderState::none;
+    return may_be_header(line.substr(event + 1)) ? HeaderState::candidate : HeaderState::none;
 }
 
 template <bool ToKr>
@@ -220,7 +221,8 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
     std::size_t event_at = std::string_view::npos;
     bool event_in_code = false;
     std::size_t known_for = 0;
-    int known_state = -1;
+    bool known = false;
+    HeaderState known_state = HeaderState::none;
     // The newline of the line where it was last looked for.
     std::size_t line_end = std::string_view::npos;
     // The line whose UTF-8 validity was last asked for, and the answer.
@@ -228,20 +230,21 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
     bool coded_utf8 = false;
     // The header state where the scan is, in a line that ends at line_end.
     auto header_state_here = [&](std::size_t line_end) {
-        if (known_state < 0 || known_for != event_at) {
+        if (!known || known_for != event_at) {
             const std::string_view line(s + line_start, line_end - line_start);
             known_state = header_state_in_line(
                 at_line, line, event_at == std::string_view::npos ? event_at : event_at - line_start,
                 event_in_code);
             known_for = event_at;
+            known = true;
         }
         return known_state;
     };
     if (outside_comments_stop && st.comment_depth == 0) return taken();
     // The byte a backslash escapes is passed over, as the line scan does.
     std::size_t escaped = std::string_view::npos;
-    if (st.escape_pending != 0) {
-        st.escape_pending = 0;
+    if (st.escape_pending) {
+        st.escape_pending = false;
         escaped = 0;
     }
     for (std::size_t base = 0; base < n; base += MARK_WORD) {
@@ -255,7 +258,7 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
                 if constexpr (ToKr) {
                     st.header_state = header_state_here(at);
                     event_at = std::string_view::npos;
-                    known_state = -1;
+                    known = false;
                 }
                 // A line comment and an escape end with their line.
                 if (st.comment_depth == -1) st.comment_depth = 0;
@@ -281,8 +284,8 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
             const char after = at + 1 < n ? s[at + 1] : '\0';
             switch (c) {
             case '(':
-                if (before == '\'' || after == '\'' || st.comment_depth != 0 || st.in_string != 0 ||
-                    st.in_define != 0)
+                if (before == '\'' || after == '\'' || st.comment_depth != 0 || st.in_string ||
+                    st.in_define)
                     break;
                 // Here a "(" would reach a converter: the line is not taken.
                 if (st.brace_depth == 0) return taken();
@@ -294,16 +297,16 @@ BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, boo
                         if (nl == nullptr) return taken();
                         line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - s);
                     }
-                    if (header_state_here(line_end) == 1) return taken();
+                    if (header_state_here(line_end) == HeaderState::candidate) return taken();
                 }
                 break;
             case ';':
                 event_at = at;
-                event_in_code = st.comment_depth == 0 && st.in_string == 0;
+                event_in_code = st.comment_depth == 0 && !st.in_string;
                 break;
             case 'v':
                 // A word void may be replaced: the line is not taken.
-                if (st.comment_depth == 0 && st.in_string == 0 &&
+                if (st.comment_depth == 0 && !st.in_string &&
                     block.substr(at, 4) == std::string_view("void"))
                     return taken();
                 break;
@@ -367,23 +370,23 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
     Pos p = src;
 
     if (options & OPT_TO_KR) {
-        if (st.header_state != 0) {
+        if (st.header_state != HeaderState::none) {
             candidate = src;
         } else {
             // A line that begins inside a comment or a string is not read
             // for a header: its text is no code there.
             std::size_t h = npos;
-            if (st.comment_depth == 0 && st.in_string == 0) h = looks_like_header(src.rest());
+            if (st.comment_depth == 0 && !st.in_string) h = looks_like_header(src.rest());
             if (h != npos) {
                 candidate = src.plus(h);
-                st.header_state = 1;
+                st.header_state = HeaderState::candidate;
             } else if (has_code(src.rest())) {
-                st.header_state = 2;
+                st.header_state = HeaderState::other_code;
                 candidate = src;
             }
         }
         if (src.at < CONVERT_LIMIT && src.rest().starts_with("void") && st.comment_depth == 0 &&
-            st.in_string == 0) {
+            !st.in_string) {
             if (sink.void_word(dst, src, true, st)) p = src.plus(4);
         }
     }
@@ -405,14 +408,14 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
         const std::size_t i = p.at;
         if (i >= n) break;
         if (st.escape_pending) {
-            st.escape_pending = 0;
+            st.escape_pending = false;
             p.at = i + 1;
             continue;
         }
         // A run of ordinary bytes changes nothing but the previous byte.
         const ByteTable& special = st.comment_depth > 0   ? SPECIAL_IN_BLOCK_COMMENT
                                    : st.comment_depth < 0 ? SPECIAL_IN_LINE_COMMENT
-                                   : st.in_string != 0    ? SPECIAL_IN_STRING
+                                   : st.in_string         ? SPECIAL_IN_STRING
                                                           : in_code;
         const std::size_t at = find_marked(special, text, i);
         if (at == n) {
@@ -433,28 +436,30 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
         switch (c) {
         case '(':
             if (before == '\'' || after == '\'') break;
-            if (st.comment_depth != 0 || st.in_string != 0) break;
+            if (st.comment_depth != 0 || st.in_string) break;
             // In a body only a conversion to old style or -x reads a list.
-            if (st.in_define == 0 && (st.brace_depth == 0 || (options & (OPT_TO_KR | OPT_XC)))) {
+            if (!st.in_define && (st.brace_depth == 0 || (options & (OPT_TO_KR | OPT_XC)))) {
+                const ParenHint hint{st.brace_depth, st.header_state == HeaderState::candidate,
+                                     candidate};
                 if (at >= CONVERT_LIMIT) {
-                    sink.paren_past_limit(p, sc);
+                    sink.paren_past_limit(p, hint);
                     break;
                 }
                 sync();
-                Pos r = sink.code_paren(dst, p, sc);
+                Pos r = sink.code_paren(dst, p, hint);
                 if (r.none()) return;
                 next = r;
                 from = r.at;
             }
             break;
         case ';':
-            st.header_state = 0;
+            st.header_state = HeaderState::none;
             // Text inside a comment or a string is never a header.
-            if (st.comment_depth == 0 && st.in_string == 0) look_for_header_after(sc, p);
+            if (st.comment_depth == 0 && !st.in_string) look_for_header_after(sc, p);
             else candidate = Pos{};
             break;
         case 'v':
-            if (st.in_string == 0 && st.comment_depth == 0 && (options & OPT_TO_KR) &&
+            if (!st.in_string && st.comment_depth == 0 && (options & OPT_TO_KR) &&
                 at < CONVERT_LIMIT && text.compare(at, 4, "void") == 0) {
                 sync();
                 if (sink.void_word(dst, p, false, st)) next = p.plus(4);
@@ -471,7 +476,7 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
                 return coded_utf8;
             });
             if (follow_byte(st, c, before, after, trail)) {
-                st.header_state = 0;
+                st.header_state = HeaderState::none;
                 look_for_header_after(sc, p);
             }
             break;
@@ -484,7 +489,7 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
     if (from < last.size()) dst.append(last, from, last.size() - from);
     if (st.comment_depth == -1) st.comment_depth = 0;
     // A backslash at the end of a line escapes the line break only.
-    st.escape_pending = 0;
+    st.escape_pending = false;
 }
 
 }  // namespace zade::scan

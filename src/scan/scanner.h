@@ -13,13 +13,27 @@
 
 namespace zade::scan {
 
+// Converting to old style, what the code since the last ";" or "{" is:
+// nothing yet, the start of something that looks like a header (a
+// declaration whose list the converter may read), or other code.
+enum class HeaderState : unsigned char { none, candidate, other_code };
+
 struct ScanState {
-    int comment_depth = 0;   // -1 line comment, 0 none, n nested block comments
-    int in_string = 0;       // inside a string literal
-    int escape_pending = 0;  // the next character is escaped
-    int in_define = 0;       // the line belongs to a preprocessor directive
-    int brace_depth = 0;     // "{" minus "}" outside comments and strings
-    int header_state = 0;    // 0 none, 1 header candidate, 2 other code (-a)
+    int comment_depth = 0;        // -1 line comment, 0 none, n nested block comments
+    bool in_string = false;       // inside a string literal
+    bool escape_pending = false;  // the next character is escaped
+    bool in_define = false;       // the line belongs to a preprocessor directive
+    int brace_depth = 0;          // "{" minus "}" outside comments and strings
+    HeaderState header_state = HeaderState::none;
+};
+
+// What a converter is told of the scan where it is handed a "(".
+struct ParenHint {
+    int brace_depth = 0;  // 0: at file scope
+    // Converting to old style: the "(" follows the start of a header-like
+    // declaration, whose own "(" is at `candidate` (none when unknown).
+    bool in_candidate = false;
+    Pos candidate;
 };
 
 // Without -p every branch of a conditional is scanned. Braces of the
@@ -39,7 +53,7 @@ inline constexpr int BRANCH_LEVELS = 64;
 struct Scanner {
     ScanState state;
     // Where a header-like declaration has its "(" (with -a), as the scan of
-    // the current line found it; the converters read it.
+    // the current line found it; handed on in a ParenHint.
     Pos candidate;
     unsigned char prev_byte = 0;
     std::array<BranchBraces, BRANCH_LEVELS> branches{};
@@ -53,7 +67,7 @@ public:
     // when converting to old style or with -x. dst ends with it. Returns
     // where the scan goes on, or none when the rest of the line has been
     // queued (the line is done).
-    virtual Pos code_paren(std::string& dst, Pos paren, const Scanner& sc) = 0;
+    virtual Pos code_paren(std::string& dst, Pos paren, const ParenHint& hint) = 0;
     // With -a, a "void" in code, maybe the start of a longer word
     // (at_line_start: the first byte the line is scanned from). Appends the
     // replacement of a word void to dst, or does nothing; true when it
@@ -61,7 +75,7 @@ public:
     virtual bool void_word(std::string& dst, Pos at, bool at_line_start, const ScanState& st) = 0;
     // A "(" that code_paren would be given stands at or past CONVERT_LIMIT
     // in its line: it is copied as it stands.
-    virtual void paren_past_limit(Pos paren, const Scanner& sc) = 0;
+    virtual void paren_past_limit(Pos paren, const ParenHint& hint) = 0;
 
 protected:
     ~CodeSink() = default;

@@ -122,11 +122,11 @@ bool names_a_type(const ParamNames& names) {
     return false;
 }
 
-Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan::Scanner& sc,
+Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
                     std::string& out_line, Pos paren) {
-    const Pos candidate = sc.candidate;
+    const Pos candidate = hint.candidate;
     // A cast or an expression ("= (int (*)(int)) 0") holds no prototype's list.
-    if (candidate.none() || pos_after(candidate, paren) || sc.state.header_state != 1 ||
+    if (candidate.none() || pos_after(candidate, paren) || !hint.in_candidate ||
         is_group_before_list(paren) == 1 || !list_may_follow(out_line))
         return paren.plus(1);
     // Converting to prototypes must not take a prototype's types away:
@@ -320,9 +320,9 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
 
 }  // namespace
 
-Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::Scanner& sc,
+Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
                   std::string& out_line, Pos paren) {
-    if (sc.state.brace_depth != 0) return convert_in_body(st, opt, in, sc, out_line, paren);
+    if (hint.brace_depth != 0) return convert_in_body(st, opt, in, hint, out_line, paren);
     return convert_at_file_scope(st, opt, in, out_line, paren);
 }
 

@@ -24,10 +24,10 @@ struct KrState {
     std::string bare_list;   // the list with its comments blanked
 };
 
-// Called at a "(" with -a or inside braces (sc: the scan that met it);
-// returns where the scan goes on, or none when the rest of the line has
-// been queued.
-Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::Scanner& sc,
+// Called at a "(" with -a or inside braces (hint: what the scan that met
+// it knows); returns where the scan goes on, or none when the rest of the
+// line has been queued.
+Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
                   std::string& out_line, Pos paren);
 
 // list: the parameters without parentheses, ending with ",". Fills

@@ -1,11 +1,8 @@
 // The lexical state the scanner carries across lines: comment depth,
 // strings, escapes (Shift-JIS aware), braces and the header candidate.
 //
-// The rows keep every "(" away from the converters (inside a string or a
-// comment, next to a single quote, or on a directive line), so only the
-// scanner's own rules run. The input stream is empty: a converter called by
-// mistake reads past the end and ends the run, which fails the test.
-#include <cstdio>
+// The rows are scanned with a sink that copies every "(" and void as it
+// stands, so only the scanner's own rules run.
 #include <deque>
 #include <tuple>
 #include <sstream>
@@ -14,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/conversion.h"
 #include "scan/scanner.h"
 
 namespace {
@@ -44,28 +40,23 @@ struct Row {
     int options = 0;
 };
 
+// Leaves every "(" and void as it stands.
+class PassSink final : public zade::scan::CodeSink {
+public:
+    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::ParenHint&) override {
+        return paren.plus(1);
+    }
+    bool void_word(std::string&, zade::Pos, bool, const zade::scan::ScanState&) override { return false; }
+    void paren_past_limit(zade::Pos, const zade::scan::ParenHint&) override {}
+};
+
 class ScannerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        in_ = std::tmpfile();
-        out_ = std::tmpfile();
-        err_ = std::tmpfile();
-        ASSERT_NE(in_, nullptr);
-        ASSERT_NE(out_, nullptr);
-        ASSERT_NE(err_, nullptr);
-    }
-
-    void TearDown() override {
-        std::fclose(in_);
-        std::fclose(out_);
-        std::fclose(err_);
-    }
-
     static std::string describe(const zade::scan::ScanState& s, const std::string& cand) {
         std::ostringstream o;
         o << "comment_depth=" << s.comment_depth << " in_string=" << s.in_string
           << " escape_pending=" << s.escape_pending << " brace_depth=" << s.brace_depth
-          << " header_state=" << s.header_state << " candidate=" << cand;
+          << " header_state=" << static_cast<int>(s.header_state) << " candidate=" << cand;
         return o.str();
     }
 
@@ -75,7 +66,7 @@ protected:
         s.in_string = a.in_string;
         s.escape_pending = a.escape_pending;
         s.brace_depth = a.brace_depth;
-        s.header_state = a.header_state;
+        s.header_state = static_cast<zade::scan::HeaderState>(a.header_state);
         std::string cand = a.cand_line < 0 ? "none"
                                             : std::to_string(a.cand_line) + ":" +
                                                   std::to_string(a.cand_at);
@@ -88,13 +79,8 @@ protected:
         zade::Options options;
         options.options = row.options;
         options.sjis_source = row.sjis_source;
-        // The conversion is the scan's sink: a converter it calls reads the
-        // empty input and ends the run.
-        zade::convert::Conversion conv(options);
-        conv.reader.in_stream = in_;
-        conv.output.out_stream = out_;
-        conv.err_stream = err_;
-        zade::scan::Scanner& sc = conv.scanner;
+        PassSink sink;
+        zade::scan::Scanner sc;
         std::deque<zade::Line> lines;
         std::uint64_t seq = 0;
         for (std::size_t i = 0; i < row.steps.size(); ++i) {
@@ -105,7 +91,7 @@ protected:
             line.seq = ++seq;
             sc.state.in_define = row.in_define;
             std::string out;
-            zade::scan::scan_line(sc, conv.options, conv, zade::Pos{&line, 0}, out);
+            zade::scan::scan_line(sc, options, sink, zade::Pos{&line, 0}, out);
             EXPECT_EQ(out, step.text) << row.name << ", line " << i;
 
             std::string cand = "none";
@@ -119,10 +105,6 @@ protected:
                 << row.name << ", after line " << i << " [" << step.text << "]";
         }
     }
-
-    std::FILE* in_ = nullptr;
-    std::FILE* out_ = nullptr;
-    std::FILE* err_ = nullptr;
 };
 
 After comment_at(int comment_depth) {
@@ -374,15 +356,15 @@ public:
     // Converting to old style, a "(" in a body where no declaration seems
     // to begin is one the converter leaves at once.
     bool to_kr = false;
-    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::Scanner& sc) override {
-        if (!(to_kr && sc.state.brace_depth != 0 && sc.state.header_state != 1)) ++parens;
+    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::ParenHint& hint) override {
+        if (!(to_kr && hint.brace_depth != 0 && !hint.in_candidate)) ++parens;
         return paren.plus(1);
     }
     bool void_word(std::string&, zade::Pos at, bool, const zade::scan::ScanState&) override {
         if (at.rest().starts_with("void")) ++voids;
         return false;
     }
-    void paren_past_limit(zade::Pos, const zade::scan::Scanner&) override { ++parens; }
+    void paren_past_limit(zade::Pos, const zade::scan::ParenHint&) override { ++parens; }
 };
 
 // The reference: scan_line on each line in turn, with the block scan's
@@ -459,7 +441,7 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         if (to_kr) {
             opt.options |= zade::OPT_TO_KR;
             if (next() % 3 == 0) opt.options |= zade::OPT_XC;
-            start.header_state = static_cast<int>(next() % 3);
+            start.header_state = static_cast<zade::scan::HeaderState>(next() % 3);
         }
         std::string block;
         const std::size_t len = next() % 300;
@@ -513,10 +495,11 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
             // Only converting to old style reads the header state.
             if (to_kr) {
                 EXPECT_EQ(a.header_state, b.header_state)
-                    << how << " [" << block << "] from header state " << start.header_state;
+                    << how << " [" << block << "] from header state "
+                    << static_cast<int>(start.header_state);
             }
         }
-        if (to_kr) ++header_states[reference.state.header_state];
+        if (to_kr) ++header_states[static_cast<int>(reference.state.header_state)];
         lines += want.lines;
         if (want.length == block.size()) ++whole;
         else ++cut;

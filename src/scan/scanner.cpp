@@ -196,300 +196,392 @@ HeaderState header_state_in_line(const ScanState& at_start, std::string_view lin
     return may_be_header(line.substr(event + 1)) ? HeaderState::candidate : HeaderState::none;
 }
 
+// One run of scan_block_state over a block. It follows the state byte by
+// byte at the marks; where a line may not be taken, the state goes back to
+// the one its line began with.
 template <bool ToKr>
-BlockRun scan_block(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
-                    bool hash_lines_too, MarkSearch search) {
-    ScanState& st = sc.state;
-    const char* s = block.data();
-    const std::size_t n = block.size();
-    sc.candidate = Pos{};
-    sc.prev_byte = 0;
-    // Where the current line and the one before it begin, and the state
-    // where the current line began: the state goes back to it when the
-    // line may not be taken.
-    std::size_t line_start = 0;
-    std::size_t last_line = 0;
-    int lines = 0;
-    ScanState at_line = st;
-    auto taken = [&]() {
-        st = at_line;
-        return BlockRun{line_start, lines, last_line};
-    };
+class BlockScan {
+public:
+    BlockScan(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
+              bool hash_lines_too)
+        : st_(sc.state), opt_(opt), block_(block), s_(block.data()), n_(block.size()),
+          outside_comments_stop_(outside_comments_stop), hash_lines_too_(hash_lines_too),
+          at_line_(sc.state) {
+        sc.candidate = Pos{};
+        sc.prev_byte = 0;
+    }
+
+    BlockRun run(MarkSearch search) {
+        if (outside_comments_stop_ && st_.comment_depth == 0) return taken();
+        // The byte a backslash escapes is passed over, as the line scan does.
+        if (st_.escape_pending) {
+            st_.escape_pending = false;
+            escaped_ = 0;
+        }
+        for (std::size_t base = 0; base < n_; base += MARK_WORD) {
+            MarkMask m = marks<ToKr>(s_ + base, n_ - base, search);
+            while (m != 0) {
+                const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
+                m &= m - 1;
+                if (!at_mark(at)) return taken();
+            }
+        }
+        // The last line has no newline in the block.
+        return taken();
+    }
+
+private:
+    static constexpr std::size_t none = std::string_view::npos;
+
+    // The lines before the current one, with the state they left.
+    BlockRun taken() {
+        st_ = at_line_;
+        return BlockRun{line_start_, lines_, last_line_};
+    }
+
+    // False when the current line may not be taken.
+    [[gnu::always_inline]] bool at_mark(std::size_t at) {
+        const char c = s_[at];
+        if (c == '\n') return at_newline(at);
+        // A line that begins with "#" takes the way of every line.
+        if (c == '#') return hash_lines_too_ || !begins_line(at);
+        // A word void at the start of a line is looked at even when
+        // an escape passes over its first letter.
+        if (at == escaped_ && !(ToKr && c == 'v' && at == line_start_)) return true;
+        const char before = at > line_start_ ? s_[at - 1] : '\0';
+        const char after = at + 1 < n_ ? s_[at + 1] : '\0';
+        switch (c) {
+        case '(': return !paren_reaches_converter(at, before, after);
+        case ';': note_event(at, st_.comment_depth == 0 && !st_.in_string); return true;
+        case 'v': return !void_may_be_replaced(at);
+        case '/':
+            // The "*" before it ends a block comment first, unless an
+            // escape pending at the start passed over it.
+            if (before == '*' && at - 1 != escaped_ && st_.comment_depth > 0) --st_.comment_depth;
+            follow_byte(st_, c, before, after, false);
+            return true;
+        case '\\': at_backslash(at); return true;
+        default:
+            if (follow_byte(st_, c, before, after, false) && ToKr) note_event(at, true);
+            return true;
+        }
+    }
+
+    // False when the line that ends here may not be taken.
+    [[gnu::always_inline]] bool at_newline(std::size_t at) {
+        if (at - line_start_ > CONVERT_LIMIT) return false;
+        if constexpr (ToKr) {
+            st_.header_state = header_state_here(at);
+            event_at_ = none;
+            known_ = false;
+        }
+        // A line comment and an escape end with their line.
+        if (st_.comment_depth == -1) st_.comment_depth = 0;
+        escaped_ = none;
+        ++lines_;
+        last_line_ = line_start_;
+        line_start_ = at + 1;
+        at_line_ = st_;
+        return !(outside_comments_stop_ && st_.comment_depth == 0);
+    }
+
+    // Only blanks stand before `at` in its line.
+    bool begins_line(std::size_t at) const {
+        std::size_t j = line_start_;
+        while (j < at && is_blank(s_[j])) ++j;
+        return j == at;
+    }
+
+    bool paren_reaches_converter(std::size_t at, char before, char after) {
+        if (before == '\'' || after == '\'' || st_.comment_depth != 0 || st_.in_string || st_.in_define)
+            return false;
+        if (st_.brace_depth == 0) return true;
+        // In a body the converter to old style reads a list only behind
+        // what looks like the start of a declaration.
+        if constexpr (ToKr) {
+            if (line_end_ == none || line_end_ < at) {
+                const void* nl = std::memchr(s_ + at, '\n', n_ - at);
+                if (nl == nullptr) return true;
+                line_end_ = static_cast<std::size_t>(static_cast<const char*>(nl) - s_);
+            }
+            return header_state_here(line_end_) == HeaderState::candidate;
+        }
+        return false;
+    }
+
+    bool void_may_be_replaced(std::size_t at) const {
+        return st_.comment_depth == 0 && !st_.in_string && block_.substr(at, 4) == std::string_view("void");
+    }
+
+    // A backslash escapes the byte after it, unless it is the second byte
+    // of a Shift-JIS character or stands in a block comment.
+    void at_backslash(std::size_t at) {
+        if (st_.comment_depth > 0) return;
+        // The byte before it, as the line scan last saw one.
+        const unsigned char prev =
+            at > line_start_ && at - 1 != escaped_ ? static_cast<unsigned char>(s_[at - 1]) : 0;
+        if (!is_sjis_trail(opt_, prev, [&]() { return line_is_utf8(at); })) escaped_ = at + 1;
+    }
+
+    bool line_is_utf8(std::size_t at) {
+        if (coded_line_ != line_start_) {
+            // A line the block does not end is not taken: any answer will
+            // do for it.
+            const void* nl = std::memchr(s_ + at, '\n', n_ - at);
+            const std::size_t end = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - s_) : n_;
+            coded_line_ = line_start_;
+            coded_utf8_ = is_utf8(block_.substr(line_start_, end - line_start_));
+        }
+        return coded_utf8_;
+    }
+
+    // Converting to old style: a ";" or "{" decides the header state by
+    // the text after it.
+    void note_event(std::size_t at, bool in_code) {
+        event_at_ = at;
+        event_in_code_ = in_code;
+    }
+
+    // The header state where the scan is, in a line that ends at line_end.
+    HeaderState header_state_here(std::size_t line_end) {
+        if (!known_ || known_for_ != event_at_) {
+            const std::string_view line(s_ + line_start_, line_end - line_start_);
+            known_state_ = header_state_in_line(at_line_, line,
+                                                event_at_ == none ? event_at_ : event_at_ - line_start_,
+                                                event_in_code_);
+            known_for_ = event_at_;
+            known_ = true;
+        }
+        return known_state_;
+    }
+
+    ScanState& st_;
+    const Options& opt_;
+    const std::string_view block_;
+    const char* const s_;
+    const std::size_t n_;
+    const bool outside_comments_stop_;
+    const bool hash_lines_too_;
+    // Where the current line and the one before it begin, the lines taken,
+    // and the state where the current line began.
+    std::size_t line_start_ = 0;
+    std::size_t last_line_ = 0;
+    int lines_ = 0;
+    ScanState at_line_;
+    // The byte an escape passes over.
+    std::size_t escaped_ = none;
     // Converting to old style: the last ";" or "{" of the line so far, and
     // whether it was code; the header state it leaves, once known (for
-    // event_at npos: the line's own).
-    std::size_t event_at = std::string_view::npos;
-    bool event_in_code = false;
-    std::size_t known_for = 0;
-    bool known = false;
-    HeaderState known_state = HeaderState::none;
+    // event_at_ none: the line's own).
+    std::size_t event_at_ = none;
+    bool event_in_code_ = false;
+    std::size_t known_for_ = 0;
+    bool known_ = false;
+    HeaderState known_state_ = HeaderState::none;
     // The newline of the line where it was last looked for.
-    std::size_t line_end = std::string_view::npos;
+    std::size_t line_end_ = none;
     // The line whose UTF-8 validity was last asked for, and the answer.
-    std::size_t coded_line = std::string_view::npos;
-    bool coded_utf8 = false;
-    // The header state where the scan is, in a line that ends at line_end.
-    auto header_state_here = [&](std::size_t line_end) {
-        if (!known || known_for != event_at) {
-            const std::string_view line(s + line_start, line_end - line_start);
-            known_state = header_state_in_line(
-                at_line, line, event_at == std::string_view::npos ? event_at : event_at - line_start,
-                event_in_code);
-            known_for = event_at;
-            known = true;
-        }
-        return known_state;
-    };
-    if (outside_comments_stop && st.comment_depth == 0) return taken();
-    // The byte a backslash escapes is passed over, as the line scan does.
-    std::size_t escaped = std::string_view::npos;
-    if (st.escape_pending) {
-        st.escape_pending = false;
-        escaped = 0;
-    }
-    for (std::size_t base = 0; base < n; base += MARK_WORD) {
-        MarkMask m = marks<ToKr>(s + base, n - base, search);
-        while (m != 0) {
-            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
-            m &= m - 1;
-            const char c = s[at];
-            if (c == '\n') {
-                if (at - line_start > CONVERT_LIMIT) return taken();
-                if constexpr (ToKr) {
-                    st.header_state = header_state_here(at);
-                    event_at = std::string_view::npos;
-                    known = false;
-                }
-                // A line comment and an escape end with their line.
-                if (st.comment_depth == -1) st.comment_depth = 0;
-                escaped = std::string_view::npos;
-                ++lines;
-                last_line = line_start;
-                line_start = at + 1;
-                at_line = st;
-                if (outside_comments_stop && st.comment_depth == 0) return taken();
-                continue;
-            }
-            if (c == '#' && !hash_lines_too) {
-                // A line that begins with "#" takes the way of every line.
-                std::size_t j = line_start;
-                while (j < at && is_blank(s[j])) ++j;
-                if (j == at) return taken();
-                continue;
-            }
-            // A word void at the start of a line is looked at even when
-            // an escape passes over its first letter.
-            if (at == escaped && !(ToKr && c == 'v' && at == line_start)) continue;
-            const char before = at > line_start ? s[at - 1] : '\0';
-            const char after = at + 1 < n ? s[at + 1] : '\0';
-            switch (c) {
-            case '(':
-                if (before == '\'' || after == '\'' || st.comment_depth != 0 || st.in_string ||
-                    st.in_define)
-                    break;
-                // Here a "(" would reach a converter: the line is not taken.
-                if (st.brace_depth == 0) return taken();
-                // In a body the converter to old style reads a list only
-                // behind what looks like the start of a declaration.
-                if constexpr (ToKr) {
-                    if (line_end == std::string_view::npos || line_end < at) {
-                        const void* nl = std::memchr(s + at, '\n', n - at);
-                        if (nl == nullptr) return taken();
-                        line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - s);
-                    }
-                    if (header_state_here(line_end) == HeaderState::candidate) return taken();
-                }
-                break;
-            case ';':
-                event_at = at;
-                event_in_code = st.comment_depth == 0 && !st.in_string;
-                break;
-            case 'v':
-                // A word void may be replaced: the line is not taken.
-                if (st.comment_depth == 0 && !st.in_string &&
-                    block.substr(at, 4) == std::string_view("void"))
-                    return taken();
-                break;
-            case '/':
-                // The "*" before it ends a block comment first, unless
-                // an escape pending at the start passed over it.
-                if (before == '*' && at - 1 != escaped && st.comment_depth > 0) --st.comment_depth;
-                follow_byte(st, c, before, after, false);
-                break;
-            case '\\': {
-                // A backslash escapes nothing in a block comment.
-                if (st.comment_depth > 0) break;
-                // The byte before it, as the line scan last saw one.
-                const unsigned char prev =
-                    at > line_start && at - 1 != escaped ? static_cast<unsigned char>(s[at - 1]) : 0;
-                const bool trail = is_sjis_trail(opt, prev, [&]() {
-                    if (coded_line != line_start) {
-                        // A line the block does not end is not taken: any
-                        // answer will do for it.
-                        const void* nl = std::memchr(s + at, '\n', n - at);
-                        const std::size_t end =
-                            nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - s) : n;
-                        coded_line = line_start;
-                        coded_utf8 = is_utf8(block.substr(line_start, end - line_start));
-                    }
-                    return coded_utf8;
-                });
-                if (!trail) escaped = at + 1;
-                break;
-            }
-            default:
-                if (follow_byte(st, c, before, after, false) && ToKr) {
-                    event_at = at;
-                    event_in_code = true;
-                }
-                break;
-            }
-        }
-    }
-    // The last line has no newline in the block.
-    return taken();
-}
+    std::size_t coded_line_ = none;
+    bool coded_utf8_ = false;
+};
 
 }  // namespace
 
 BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
                           bool outside_comments_stop, bool hash_lines_too, MarkSearch search) {
     if (opt.on(OPT_TO_KR))
-        return scan_block<true>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
-    return scan_block<false>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
+        return BlockScan<true>(sc, opt, block, outside_comments_stop, hash_lines_too).run(search);
+    return BlockScan<false>(sc, opt, block, outside_comments_stop, hash_lines_too).run(search);
 }
 
-void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {
-    ScanState& st = sc.state;
-    const int options = opt.options;
-    unsigned char& prev_byte = sc.prev_byte;
-    Pos& candidate = sc.candidate;
-    dst.clear();
-    prev_byte = 0;
-    candidate = Pos{};
-    Pos p = src;
+namespace {
 
-    if (options & OPT_TO_KR) {
-        if (st.header_state != HeaderState::none) {
-            candidate = src;
+// One scan_line: copies the line into dst in runs of ordinary bytes,
+// following the state at the bytes that may change it and handing a "("
+// in code (and, converting to old style, a word void) to the sink.
+class LineScan {
+public:
+    LineScan(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst)
+        : sc_(sc), st_(sc.state), opt_(opt), to_kr_(opt.on(OPT_TO_KR)), sink_(sink), src_(src),
+          dst_(dst), p_(src) {
+        dst.clear();
+        sc.prev_byte = 0;
+        sc.candidate = Pos{};
+    }
+
+    void run() {
+        if (to_kr_) look_at_line_start();
+        from_ = p_.at;
+        while (step()) {
+        }
+        // The sink took the rest of the line.
+        if (queued_) return;
+        const std::string& last = p_.line->text;
+        if (from_ < last.size()) dst_.append(last, from_, last.size() - from_);
+        if (st_.comment_depth == -1) st_.comment_depth = 0;
+        // A backslash at the end of a line escapes the line break only.
+        st_.escape_pending = false;
+    }
+
+private:
+    // Converting to old style, a line that goes on from a header candidate
+    // or other code keeps it; else the line itself may begin a header. A
+    // word void at its start may be replaced.
+    void look_at_line_start() {
+        if (st_.header_state != HeaderState::none) {
+            sc_.candidate = src_;
         } else {
             // A line that begins inside a comment or a string is not read
             // for a header: its text is no code there.
             std::size_t h = npos;
-            if (st.comment_depth == 0 && !st.in_string) h = looks_like_header(src.rest());
+            if (st_.comment_depth == 0 && !st_.in_string) h = looks_like_header(src_.rest());
             if (h != npos) {
-                candidate = src.plus(h);
-                st.header_state = HeaderState::candidate;
-            } else if (has_code(src.rest())) {
-                st.header_state = HeaderState::other_code;
-                candidate = src;
+                sc_.candidate = src_.plus(h);
+                st_.header_state = HeaderState::candidate;
+            } else if (has_code(src_.rest())) {
+                st_.header_state = HeaderState::other_code;
+                sc_.candidate = src_;
             }
         }
-        if (src.at < CONVERT_LIMIT && src.rest().starts_with("void") && st.comment_depth == 0 &&
-            !st.in_string) {
-            if (sink.void_word(dst, src, true, st)) p = src.plus(4);
+        if (src_.at < CONVERT_LIMIT && src_.rest().starts_with("void") && st_.comment_depth == 0 &&
+            !st_.in_string) {
+            if (sink_.void_word(dst_, src_, true, st_)) p_ = src_.plus(4);
         }
     }
 
-    const ByteTable& in_code = (options & OPT_TO_KR) ? SPECIAL_TO_KR : SPECIAL_PLAIN;
-    // The line whose UTF-8 validity was last asked for (a slot may hold
-    // another line later: its number tells them apart), and the answer. A
-    // line is asked once, as its text was then: a converter that puts the
-    // text after a list behind the "(" keeps what stood before it.
-    const Line* coded = nullptr;
-    std::uint64_t coded_seq = 0;
-    bool coded_utf8 = false;
-    // The bytes of p's line from `from` to p are not in dst yet: they go
-    // in one piece before a converter looks at dst, and at the end.
-    std::size_t from = p.at;
-    for (;;) {
-        const std::string& text = p.line->text;
+    // Goes on to the next byte that may change the state and applies it;
+    // false at the end of the line or when the sink has queued its rest.
+    bool step() {
+        const std::string& text = p_.line->text;
         const std::size_t n = text.size();
-        const std::size_t i = p.at;
-        if (i >= n) break;
-        if (st.escape_pending) {
-            st.escape_pending = false;
-            p.at = i + 1;
-            continue;
+        const std::size_t i = p_.at;
+        if (i >= n) return false;
+        if (st_.escape_pending) {
+            st_.escape_pending = false;
+            p_.at = i + 1;
+            return true;
         }
         // A run of ordinary bytes changes nothing but the previous byte.
-        const ByteTable& special = st.comment_depth > 0   ? SPECIAL_IN_BLOCK_COMMENT
-                                   : st.comment_depth < 0 ? SPECIAL_IN_LINE_COMMENT
-                                   : st.in_string         ? SPECIAL_IN_STRING
-                                                          : in_code;
-        const std::size_t at = find_marked(special, text, i);
+        const std::size_t at = find_marked(marks_here(), text, i);
         if (at == n) {
-            prev_byte = static_cast<unsigned char>(text[n - 1]);
-            p.at = n;
-            break;
+            sc_.prev_byte = static_cast<unsigned char>(text[n - 1]);
+            p_.at = n;
+            return false;
         }
-        if (at > i) prev_byte = static_cast<unsigned char>(text[at - 1]);
-        p.at = at;
+        if (at > i) sc_.prev_byte = static_cast<unsigned char>(text[at - 1]);
+        p_.at = at;
+        next_ = p_.plus(1);
+        if (!at_mark(text, at)) return false;
+        sc_.prev_byte = static_cast<unsigned char>(next_.before());
+        p_ = next_;
+        return true;
+    }
+
+    // Inside a comment or a string fewer bytes matter.
+    const ByteTable& marks_here() const {
+        if (st_.comment_depth > 0) return SPECIAL_IN_BLOCK_COMMENT;
+        if (st_.comment_depth < 0) return SPECIAL_IN_LINE_COMMENT;
+        if (st_.in_string) return SPECIAL_IN_STRING;
+        return to_kr_ ? SPECIAL_TO_KR : SPECIAL_PLAIN;
+    }
+
+    // False when the sink has queued the rest of the line.
+    bool at_mark(const std::string& text, std::size_t at) {
         const char c = text[at];
-        const char before = (at == 0 || (p.line == src.line && at == src.at)) ? '\0' : text[at - 1];
-        const char after = at + 1 < n ? text[at + 1] : '\0';
-        Pos next = p.plus(1);
-        auto sync = [&]() {
-            dst.append(text, from, at + 1 - from);
-            from = at + 1;
-        };
+        const char before = (at == 0 || (p_.line == src_.line && at == src_.at)) ? '\0' : text[at - 1];
+        const char after = at + 1 < text.size() ? text[at + 1] : '\0';
         switch (c) {
         case '(':
-            if (before == '\'' || after == '\'') break;
-            if (st.comment_depth != 0 || st.in_string) break;
-            // In a body only a conversion to old style or -x reads a list.
-            if (!st.in_define && (st.brace_depth == 0 || (options & (OPT_TO_KR | OPT_XC)))) {
-                const ParenHint hint{st.brace_depth, st.header_state == HeaderState::candidate,
-                                     candidate};
-                if (at >= CONVERT_LIMIT) {
-                    sink.paren_past_limit(p, hint);
-                    break;
-                }
-                sync();
-                Pos r = sink.code_paren(dst, p, hint);
-                if (r.none()) return;
-                next = r;
-                from = r.at;
-            }
-            break;
+            if (before == '\'' || after == '\'') return true;
+            return at_paren(text, at);
         case ';':
-            st.header_state = HeaderState::none;
+            st_.header_state = HeaderState::none;
             // Text inside a comment or a string is never a header.
-            if (st.comment_depth == 0 && !st.in_string) look_for_header_after(sc, p);
-            else candidate = Pos{};
-            break;
+            if (st_.comment_depth == 0 && !st_.in_string) look_for_header_after(sc_, p_);
+            else sc_.candidate = Pos{};
+            return true;
         case 'v':
-            if (!st.in_string && st.comment_depth == 0 && (options & OPT_TO_KR) &&
-                at < CONVERT_LIMIT && text.compare(at, 4, "void") == 0) {
-                sync();
-                if (sink.void_word(dst, p, false, st)) next = p.plus(4);
-                from = next.at;
+            if (!st_.in_string && st_.comment_depth == 0 && to_kr_ && at < CONVERT_LIMIT &&
+                text.compare(at, 4, "void") == 0) {
+                sync(text, at);
+                if (sink_.void_word(dst_, p_, false, st_)) next_ = p_.plus(4);
+                from_ = next_.at;
             }
-            break;
+            return true;
         default: {
-            const bool trail = c == '\\' && is_sjis_trail(opt, prev_byte, [&]() {
-                if (coded != p.line || coded_seq != p.line->seq) {
-                    coded = p.line;
-                    coded_seq = p.line->seq;
-                    coded_utf8 = is_utf8(text);
-                }
-                return coded_utf8;
-            });
-            if (follow_byte(st, c, before, after, trail)) {
-                st.header_state = HeaderState::none;
-                look_for_header_after(sc, p);
+            const bool trail = c == '\\' && is_sjis_trail(opt_, sc_.prev_byte, [&]() { return line_is_utf8(text); });
+            if (follow_byte(st_, c, before, after, trail)) {
+                st_.header_state = HeaderState::none;
+                look_for_header_after(sc_, p_);
             }
-            break;
+            return true;
         }
         }
-        prev_byte = static_cast<unsigned char>(next.before());
-        p = next;
     }
-    const std::string& last = p.line->text;
-    if (from < last.size()) dst.append(last, from, last.size() - from);
-    if (st.comment_depth == -1) st.comment_depth = 0;
-    // A backslash at the end of a line escapes the line break only.
-    st.escape_pending = false;
+
+    // A "(" in code outside a directive goes to the sink: at brace depth 0,
+    // and in a body only when converting to old style or with -x.
+    bool at_paren(const std::string& text, std::size_t at) {
+        if (st_.comment_depth != 0 || st_.in_string || st_.in_define) return true;
+        if (st_.brace_depth != 0 && !opt_.on(OPT_TO_KR | OPT_XC)) return true;
+        const ParenHint hint{st_.brace_depth, st_.header_state == HeaderState::candidate, sc_.candidate};
+        if (at >= CONVERT_LIMIT) {
+            sink_.paren_past_limit(p_, hint);
+            return true;
+        }
+        sync(text, at);
+        const Pos r = sink_.code_paren(dst_, p_, hint);
+        if (r.none()) {
+            queued_ = true;
+            return false;
+        }
+        next_ = r;
+        from_ = r.at;
+        return true;
+    }
+
+    // The bytes from `from_` to the one at `at` go out in one piece before
+    // the sink looks at dst.
+    void sync(const std::string& text, std::size_t at) {
+        dst_.append(text, from_, at + 1 - from_);
+        from_ = at + 1;
+    }
+
+    // A line is asked once, as its text was then: a converter that puts the
+    // text after a list behind the "(" keeps what stood before it. A slot
+    // may hold another line later: its number tells them apart.
+    bool line_is_utf8(const std::string& text) {
+        if (coded_ != p_.line || coded_seq_ != p_.line->seq) {
+            coded_ = p_.line;
+            coded_seq_ = p_.line->seq;
+            coded_utf8_ = is_utf8(text);
+        }
+        return coded_utf8_;
+    }
+
+    Scanner& sc_;
+    ScanState& st_;
+    const Options& opt_;
+    const bool to_kr_;
+    CodeSink& sink_;
+    const Pos src_;
+    std::string& dst_;
+    // Where the scan is, and where it goes on after the byte at p_; the
+    // bytes of p_'s line from from_ to p_ are not in dst yet.
+    Pos p_;
+    Pos next_;
+    std::size_t from_ = 0;
+    bool queued_ = false;
+    // The line whose UTF-8 validity was last asked for, and the answer.
+    const Line* coded_ = nullptr;
+    std::uint64_t coded_seq_ = 0;
+    bool coded_utf8_ = false;
+};
+
+}  // namespace
+
+void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {
+    LineScan(sc, opt, sink, src, dst).run();
 }
 
 }  // namespace zade::scan

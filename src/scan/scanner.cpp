@@ -134,10 +134,11 @@ constexpr ByteTable BLOCK_MARKS = make_byte_table("\n\"#(/\\{}");
 // Converting to old style, a ";" also changes the header state, and a word
 // void may be replaced.
 constexpr ByteTable BLOCK_MARKS_TO_KR = make_byte_table("\n\"#(/\\{};v");
-// Sixteen bytes per mask: a run often ends within its first bytes, and a
-// longer word would be searched again when the next run begins.
-constexpr std::size_t MARK_WORD = 16;
-using MarkMask = std::uint32_t;
+// Sixty-four bytes per mask: the scan stops at about one byte in fifteen
+// of real code, and whether a word holds one more mark is a branch the
+// machine cannot foresee; a wider word asks it less often.
+constexpr std::size_t MARK_WORD = 64;
+using MarkMask = std::uint64_t;
 
 // Bit k set when p[k] is one of the table's bytes, for k below n (at most
 // MARK_WORD).
@@ -149,10 +150,9 @@ MarkMask marks_portable(const ByteTable& table, const char* p, std::size_t n) {
 }
 
 #if defined(__SSE2__)
-// The same for MARK_WORD bytes at once, BLOCK_MARKS or BLOCK_MARKS_TO_KR.
-static_assert(MARK_WORD == 16, "one SSE2 register per mask");
+// The same for sixteen bytes at once, BLOCK_MARKS or BLOCK_MARKS_TO_KR.
 template <bool ToKr>
-MarkMask marks_sse2(const char* p) {
+MarkMask marks_sse2_16(const char* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     const __m128i a = _mm_or_si128(is('\n'), is('"'));
@@ -161,7 +161,14 @@ MarkMask marks_sse2(const char* p) {
     const __m128i d = _mm_or_si128(is('}'), is('#'));
     __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
     if constexpr (ToKr) all = _mm_or_si128(all, _mm_or_si128(is(';'), is('v')));
-    return static_cast<MarkMask>(_mm_movemask_epi8(all)) & 0xFFFFu;
+    return static_cast<MarkMask>(static_cast<unsigned>(_mm_movemask_epi8(all)) & 0xFFFFu);
+}
+
+template <bool ToKr>
+MarkMask marks_sse2(const char* p) {
+    static_assert(MARK_WORD == 64, "four SSE2 registers per mask");
+    return marks_sse2_16<ToKr>(p) | marks_sse2_16<ToKr>(p + 16) << 16 |
+           marks_sse2_16<ToKr>(p + 32) << 32 | marks_sse2_16<ToKr>(p + 48) << 48;
 }
 #endif
 

@@ -90,7 +90,7 @@ void branch_closed(Scanner& sc);       // #endif
 // Empties dst and scans the text from src to the end of its line into dst.
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst);
 
-// How the block scan finds the bytes it stops at: sixteen at a time with
+// How the block scan finds the bytes it stops at: sixty-four at a time with
 // SSE2 where the machine has it, or one at a time. Both give the same
 // result; the tests run both.
 enum class MarkSearch { best, portable };

@@ -36,7 +36,7 @@ void Conversion::reset() {
     cond::reset(conds);
     cond::reset_symbols(symbols);
     open_conditions.clear();
-    for (const std::string& d : options.defined_names) cond::define_symbol(symbols, *this, d);
+    for (const std::string& d : options.defined_names) cond::define_symbol(symbols, d);
 }
 
 void Conversion::report(int code, std::string_view text) {

@@ -6,19 +6,22 @@ namespace zade::cond {
 
 namespace {
 
-int& top(CondStack& cs) { return cs.cond_stack[static_cast<std::size_t>(cs.cond_top)]; }
-int top(const CondStack& cs) { return cs.cond_stack[static_cast<std::size_t>(cs.cond_top)]; }
+CondState& top(CondStack& cs) { return cs.levels[static_cast<std::size_t>(cs.top_level)]; }
+CondState top(const CondStack& cs) { return cs.levels[static_cast<std::size_t>(cs.top_level)]; }
 
-bool is_active(int state) { return state == COND_NONE || state == COND_TAKEN; }
+bool is_active(CondState state) { return state == CondState::none || state == CondState::taken; }
 
-void push(CondStack& cs, Reporter& reporter, int state) {
-    if (cs.cond_top + 1 >= COND_STACK_SIZE) reporter.fatal(MSG_NESTING_TOO_DEEP);
-    ++cs.cond_top;
+// The state of a level whose condition holds or not.
+CondState taken_if(bool holds) { return holds ? CondState::taken : CondState::seeking; }
+
+void push(CondStack& cs, Reporter& reporter, CondState state) {
+    if (cs.top_level + 1 >= COND_STACK_SIZE) reporter.fatal(MSG_NESTING_TOO_DEEP);
+    ++cs.top_level;
     top(cs) = state;
 }
 
 void pop(CondStack& cs) {
-    if (cs.cond_top > 0) --cs.cond_top;
+    if (cs.top_level > 0) --cs.top_level;
 }
 
 struct Keyword {
@@ -36,8 +39,8 @@ constexpr Keyword KEYWORDS[] = {
 }  // namespace
 
 void reset(CondStack& cs) {
-    cs.cond_stack.fill(COND_NONE);
-    cs.cond_top = 0;
+    cs.levels.fill(CondState::none);
+    cs.top_level = 0;
 }
 
 DirKind directive_kind(std::string_view text, std::size_t* after) {
@@ -52,19 +55,18 @@ DirKind directive_kind(std::string_view text, std::size_t* after) {
 }
 
 void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
-                      std::string_view text, int kind) {
-    if (top(cs) != COND_NONE) {
-        bool below_taken = top(cs) == COND_TAKEN;
-        push(cs, reporter, COND_OFF);
+                      std::string_view text, DirKind kind) {
+    if (top(cs) != CondState::none) {
+        bool below_taken = top(cs) == CondState::taken;
+        push(cs, reporter, CondState::off);
         if (!below_taken) return;
     }
     if (kind == DIR_IF) {
-        eval_condition(symbols, text, top(cs));
+        top(cs) = taken_if(condition_holds(symbols, text));
         return;
     }
-    top(cs) = COND_SEEKING;
-    bool found = find_symbol(symbols, text) != nullptr;
-    if (found == (kind == DIR_IFDEF)) top(cs) = COND_TAKEN;
+    const bool found = find_symbol(symbols, text).has_value();
+    top(cs) = taken_if(found == (kind == DIR_IFDEF));
 }
 
 std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporter,
@@ -75,24 +77,23 @@ std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporte
     DirKind kind = directive_kind(text.substr(start), &after);
     std::size_t arg_at = start + after;
     std::string_view arg = text.substr(arg_at);
-    const int t = top(cs);
+    const CondState t = top(cs);
     switch (kind) {
     case DIR_IF:
     case DIR_IFDEF:
     case DIR_IFNDEF: open_conditional(cs, symbols, reporter, arg, kind); break;
     case DIR_ELIF:
-        if (t == COND_SEEKING) eval_condition(symbols, arg, top(cs));
-        else top(cs) = COND_DONE;
+        top(cs) = t == CondState::seeking ? taken_if(condition_holds(symbols, arg)) : CondState::done;
         break;
-    case DIR_ELSE: top(cs) = t == COND_SEEKING ? COND_TAKEN : COND_DONE; break;
+    case DIR_ELSE: top(cs) = t == CondState::seeking ? CondState::taken : CondState::done; break;
     case DIR_ENDIF:
-        if (cs.cond_top > 0) --cs.cond_top;
-        else top(cs) = COND_NONE;
+        if (cs.top_level > 0) --cs.top_level;
+        else top(cs) = CondState::none;
         break;
     case DIR_DEFINE: {
         if (!is_active(t)) break;
-        push(cs, reporter, COND_MACRO);
-        std::size_t end = define_symbol(symbols, reporter, arg);
+        push(cs, reporter, CondState::macro);
+        std::size_t end = define_symbol(symbols, arg);
         return end == npos ? npos : arg_at + end;
     }
     case DIR_UNDEF:
@@ -103,7 +104,7 @@ std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporte
     return npos;
 }
 
-bool in_macro(const CondStack& cs) { return top(cs) == COND_MACRO; }
+bool in_macro(const CondStack& cs) { return top(cs) == CondState::macro; }
 
 bool in_active_branch(const CondStack& cs) { return is_active(top(cs)); }
 
@@ -120,11 +121,11 @@ std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, con
     out = in.text;
     const bool directive = lead < in.text.size() && in.text[lead] == '#';
     switch (top(cs)) {
-    case COND_NONE:
-    case COND_TAKEN:
+    case CondState::none:
+    case CondState::taken:
         if (!directive) return 0;
         break;
-    case COND_MACRO:
+    case CondState::macro:
         if (!ends_with_backslash(in.text)) pop(cs);
         // The macro's body is scanned for its comments and strings (and
         // void words with -a); the text up to its name goes out as it is.

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,13 +13,14 @@
 
 namespace zade::cond {
 
-enum CondState : int {
-    COND_NONE = 0,     // no conditional open (level 0 only)
-    COND_TAKEN = 1,    // current branch active
-    COND_SEEKING = 2,  // no branch taken yet
-    COND_DONE = 3,     // a branch was taken; skip to #endif
-    COND_MACRO = 4,    // continuation lines of a #define follow
-    COND_OFF = 5,      // opened inside an inactive region
+// What one level of the stack says of the lines it holds.
+enum class CondState : std::uint8_t {
+    none,     // no conditional open (level 0 only)
+    taken,    // current branch active
+    seeking,  // no branch taken yet
+    done,     // a branch was taken; skip to #endif
+    macro,    // continuation lines of a #define follow
+    off,      // opened inside an inactive region
 };
 
 enum DirKind : int {
@@ -37,8 +39,8 @@ enum DirKind : int {
 inline constexpr int COND_STACK_SIZE = 64;
 
 struct CondStack {
-    std::array<int, COND_STACK_SIZE> cond_stack{};
-    int cond_top = 0;
+    std::array<CondState, COND_STACK_SIZE> levels{};
+    int top_level = 0;  // the index of the innermost level
 };
 
 void reset(CondStack& cs);
@@ -56,17 +58,17 @@ std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporte
 
 // Applies #if, #ifdef or #ifndef with the text after the keyword.
 void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
-                      std::string_view text, int kind);
+                      std::string_view text, DirKind kind);
 
-// True when the top level holds COND_MACRO.
+// True when the top level is CondState::macro.
 bool in_macro(const CondStack& cs);
 
 // True when the lines at the top level are converted (no conditional
 // open, or its taken branch).
 bool in_active_branch(const CondStack& cs);
 
-// The -p side of dispatch_line for a #define continuation line (top is
-// COND_MACRO): out = the line unchanged, the level popped at its last line.
+// The -p side of dispatch_line for a #define continuation line (the top
+// level is CondState::macro): out = the line unchanged, the level popped at its last line.
 void pass_macro_line(CondStack& cs, const Line& in, std::string& out);
 
 // The -p side of dispatch_line for any other line not inside a comment:

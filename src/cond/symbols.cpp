@@ -1,8 +1,5 @@
 #include "cond/symbols.h"
 
-#include <new>
-
-#include "cond/cond.h"
 #include "scan/lex.h"
 #include "scan/text_utils.h"
 
@@ -30,48 +27,33 @@ std::string_view name_at(std::string_view text) {
 
 }  // namespace
 
-Symbol* find_symbol(const Symbols& symbols, std::string_view text) {
-    auto it = symbols.symbol_index.find(name_at(text));
-    return it == symbols.symbol_index.end() ? nullptr : it->second.first;
+std::optional<std::int32_t> find_symbol(const Symbols& symbols, std::string_view text) {
+    auto it = symbols.by_name.find(name_at(text));
+    if (it == symbols.by_name.end()) return std::nullopt;
+    const Symbols::Definitions& d = it->second;
+    return d.values[d.first];
 }
 
-std::size_t define_symbol(Symbols& symbols, Reporter& reporter, std::string_view text) {
+std::size_t define_symbol(Symbols& symbols, std::string_view text) {
     std::string name;
     std::size_t after = copy_until(name, text, "= \t()");
     std::int32_t value = after == npos ? 1 : read_value(text.substr(after));
-    Symbol* node = nullptr;
-    try {
-        node = &symbols.symbol_store.emplace_back();
-        node->name = std::move(name);
-    } catch (const std::bad_alloc&) {
-        reporter.fatal(MSG_NO_MEMORY);
-    }
-    node->value = value;
-    node->prev = symbols.symbol_tail;
-    node->next = nullptr;
-    symbols.symbol_tail->next = node;
-    symbols.symbol_tail = node;
-    try {
-        Symbols::Chain& chain = symbols.symbol_index[node->name];
-        if (chain.first == nullptr) chain.first = node;
-        else chain.last->next_same = node;
-        chain.last = node;
-    } catch (const std::bad_alloc&) {
-        reporter.fatal(MSG_NO_MEMORY);
-    }
+    symbols.by_name[std::move(name)].values.push_back(value);
     return after;
 }
 
 void undefine_symbol(Symbols& symbols, std::string_view text) {
-    Symbol* s = find_symbol(symbols, text);
-    if (s == nullptr) return;
-    s->prev->next = s->next;
-    if (s->next != nullptr) s->next->prev = s->prev;
-    if (s == symbols.symbol_tail) symbols.symbol_tail = s->prev;
-    // The key may go on viewing the unlinked node's name: the store keeps it.
-    auto it = symbols.symbol_index.find(s->name);
-    if (s->next_same == nullptr) symbols.symbol_index.erase(it);
-    else it->second.first = s->next_same;
+    auto it = symbols.by_name.find(name_at(text));
+    if (it == symbols.by_name.end()) return;
+    Symbols::Definitions& d = it->second;
+    if (++d.first == d.values.size()) {
+        symbols.by_name.erase(it);
+    } else if (2 * d.first > d.values.size()) {
+        // A name defined again and again and undefined as often keeps
+        // only its live values.
+        d.values.erase(d.values.begin(), d.values.begin() + static_cast<std::ptrdiff_t>(d.first));
+        d.first = 0;
+    }
 }
 
 int compare_op_flags(std::string_view op) {
@@ -86,13 +68,11 @@ int compare_op_flags(std::string_view op) {
     }
 }
 
-void eval_condition(const Symbols& symbols, std::string_view text, int& state) {
-    state = COND_SEEKING;
+bool condition_holds(const Symbols& symbols, std::string_view text) {
     if (!text.empty() && is_digit(text[0])) {
         std::int32_t n = 0;
         read_decimal(text, n);
-        if (n != 0) state = COND_TAKEN;
-        return;
+        return n != 0;
     }
     bool defined_form = false;
     if (text.starts_with("defined(")) {
@@ -103,9 +83,9 @@ void eval_condition(const Symbols& symbols, std::string_view text, int& state) {
     std::string name;
     std::size_t after = copy_until(name, text, ")<>!=");
     trim_right(name);
-    Symbol* s = find_symbol(symbols, name);
-    std::int32_t a = s != nullptr ? s->value : 0;
-    if (defined_form && s != nullptr) state = COND_TAKEN;
+    const std::optional<std::int32_t> defined = find_symbol(symbols, name);
+    const std::int32_t a = defined.value_or(0);
+    if (defined_form && defined) return true;
 
     // With no number after the operator the right-hand side is 0, as the
     // C preprocessor reads a name it does not know.
@@ -128,20 +108,11 @@ void eval_condition(const Symbols& symbols, std::string_view text, int& state) {
         flags = compare_op_flags(name);
     }
 
-    if ((a == n && (flags & OP_EQ)) || (a > n && (flags & OP_GT)) ||
-        (a < n && (flags & OP_LT)) || (a != n && (flags & OP_NE)) ||
-        (!number_read && flags == 0 && a != 0))
-        state = COND_TAKEN;
+    return (a == n && (flags & OP_EQ)) || (a > n && (flags & OP_GT)) ||
+           (a < n && (flags & OP_LT)) || (a != n && (flags & OP_NE)) ||
+           (!number_read && flags == 0 && a != 0);
 }
 
-void reset_symbols(Symbols& symbols) {
-    symbols.symbol_list.prev = nullptr;
-    symbols.symbol_list.next = nullptr;
-    symbols.symbol_list.value = 0;
-    symbols.symbol_list.name.clear();
-    symbols.symbol_tail = &symbols.symbol_list;
-    symbols.symbol_index.clear();
-    symbols.symbol_store.clear();
-}
+void reset_symbols(Symbols& symbols) { symbols.by_name.clear(); }
 
 }  // namespace zade::cond

@@ -3,12 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-#include "scan/report.h"
+#include <vector>
 
 namespace zade::cond {
 
@@ -17,53 +17,42 @@ inline constexpr int OP_NE = 2;
 inline constexpr int OP_GT = 4;
 inline constexpr int OP_LT = 8;
 
-struct Symbol {
-    Symbol* prev = nullptr;
-    Symbol* next = nullptr;
-    std::int32_t value = 0;
-    std::string name;
-    Symbol* next_same = nullptr;  // the next definition of the same name
-};
-
 struct Symbols {
-    Symbol symbol_list;  // head node, no name
-    Symbol* symbol_tail = &symbol_list;
-    // Every node ever made, unlinked ones included: the list only links
-    // them, this owns them, so a reset frees them all.
-    std::deque<Symbol> symbol_store;
-    // The definitions of each name in the order of the list, so that a
-    // lookup does not walk every name ever defined. The keys view names held
-    // by the store, which keeps every node in place until the reset.
-    struct Chain {
-        Symbol* first = nullptr;
-        Symbol* last = nullptr;
+    // The values of the live definitions of one name, earliest first: a
+    // name defined again keeps its first value, and an #undef removes the
+    // earliest.
+    struct Definitions {
+        std::vector<std::int32_t> values;
+        std::size_t first = 0;  // those before it were undefined
     };
-    std::unordered_map<std::string_view, Chain> symbol_index;
-
-    Symbols() = default;
-    Symbols(const Symbols&) = delete;
-    Symbols& operator=(const Symbols&) = delete;
+    // Looked up by a view of the directive's text, without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, Definitions, NameHash, std::equal_to<>> by_name;
 };
 
-// The first definition of the name at text (up to a blank or tab), or null.
-Symbol* find_symbol(const Symbols& symbols, std::string_view text);
+// The value of the first definition of the name at text (up to a blank or
+// tab), or none when it is not defined.
+std::optional<std::int32_t> find_symbol(const Symbols& symbols, std::string_view text);
 
 // Defines the name at text with its optional value; returns the index after
 // the character that ended the name, or npos when the name ran to the end.
-// Message 2 when there is no memory for it.
-std::size_t define_symbol(Symbols& symbols, Reporter& reporter, std::string_view text);
+std::size_t define_symbol(Symbols& symbols, std::string_view text);
 
 // Removes the first definition of the name at text.
 void undefine_symbol(Symbols& symbols, std::string_view text);
 
-// Sets state (a level of the conditional stack) to COND_TAKEN or
-// COND_SEEKING from the condition.
-void eval_condition(const Symbols& symbols, std::string_view text, int& state);
+// True when the condition of an #if or #elif holds.
+bool condition_holds(const Symbols& symbols, std::string_view text);
 
 // The OP_ flags of the comparison operator at the start of op.
 int compare_op_flags(std::string_view op);
 
-// Frees every defined name.
+// Forgets every defined name.
 void reset_symbols(Symbols& symbols);
 
 }  // namespace zade::cond

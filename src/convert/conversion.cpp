@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ void Conversion::reset() {
     cond::reset(conds);
     cond::reset_symbols(symbols);
     open_conditions.clear();
-    for (const std::string& d : options.defined_names) cond::define_symbol(symbols, *this, d);
+    for (const std::string& d : options.defined_names) cond::define_symbol(symbols, d);
 }
 
 void Conversion::report(int code, std::string_view text) {
@@ -279,34 +280,50 @@ bool Conversion::copy_unchanged_lines() {
         const std::size_t first = skip_blanks(block);
         const bool hash = first < block.size() && block[first] == '#';
         if (directives && (st.in_define != 0 || hash)) {
-            const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
-            if (nl == nullptr) break;
-            const std::string_view line =
-                block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
-            const bool directive = hash && st.comment_depth == 0 && st.in_string == 0;
-            if (directive && st.in_define == 0) follow_branch(*this, line, first, last);
-            if (directive) st.in_define = 1;
-            const scan::BlockRun one =
-                scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);
-            // Only a "#" line in a comment or a string, not a directive's,
-            // may hand a "(" to a converter.
-            if (one.lines == 0) break;
-            if (st.in_define == 1 && !ends_with_backslash(line)) st.in_define = 0;
-            take_plain_lines(reader, one.length, one.lines);
-            last = line;
+            if (!take_directive_line(block, first, hash, last)) break;
             continue;
         }
-        if (st.in_define != 0) break;
-        const scan::BlockRun run = scan::scan_block_state(scanner, options, block, !branch_active);
-        if (run.lines == 0) break;
-        last = block.substr(run.last_line, run.length - 1 - run.last_line);
-        take_plain_lines(reader, run.length, run.lines);
-        // Of the lines that end a run, only a directive's may go on here.
-        if (!directives || run.length == block.size()) break;
-        const std::size_t next = run.length + skip_blanks(block.substr(run.length));
-        if (next >= block.size() || block[next] != '#') break;
+        if (st.in_define != 0 || !take_code_lines(block, branch_active, directives, last)) break;
     }
     if (last.data() == nullptr) return false;
+    end_unchanged_lines(last);
+    return true;
+}
+
+bool Conversion::take_directive_line(std::string_view block, std::size_t first, bool hash,
+                                     std::string_view& last) {
+    scan::ScanState& st = scanner.state;
+    const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
+    if (nl == nullptr) return false;
+    const std::string_view line =
+        block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
+    const bool directive = hash && st.comment_depth == 0 && st.in_string == 0;
+    if (directive && st.in_define == 0) follow_branch(*this, line, first, last);
+    if (directive) st.in_define = 1;
+    const scan::BlockRun one =
+        scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);
+    // Only a "#" line in a comment or a string, not a directive's, may
+    // hand a "(" to a converter.
+    if (one.lines == 0) return false;
+    if (st.in_define == 1 && !ends_with_backslash(line)) st.in_define = 0;
+    take_plain_lines(reader, one.length, one.lines);
+    last = line;
+    return true;
+}
+
+bool Conversion::take_code_lines(std::string_view block, bool branch_active, bool directives,
+                                 std::string_view& last) {
+    const scan::BlockRun run = scan::scan_block_state(scanner, options, block, !branch_active);
+    if (run.lines == 0) return false;
+    last = block.substr(run.last_line, run.length - 1 - run.last_line);
+    take_plain_lines(reader, run.length, run.lines);
+    // Of the lines that end a run, only a directive's may go on here.
+    if (!directives || run.length == block.size()) return false;
+    const std::size_t next = run.length + skip_blanks(block.substr(run.length));
+    return next < block.size() && block[next] == '#';
+}
+
+void Conversion::end_unchanged_lines(std::string_view last) {
     kr.out_decl_count = 0;
     if (options.on(OPT_TO_KR)) {
         // Converting to old style reads no type line.
@@ -316,7 +333,6 @@ bool Conversion::copy_unchanged_lines() {
     } else {
         type_line.text.clear();
     }
-    return true;
 }
 
 void Conversion::write_kr_declarations(std::string_view eol) {
@@ -358,6 +374,16 @@ void Conversion::convert_input() {
     queue.pending_count = 0;
     queue.lookahead = 0;
     reader.line_number = 0;
+    // Memory that runs out anywhere in the conversion ends it as a fatal
+    // message does, with message 2 at the line being read.
+    try {
+        convert_lines();
+    } catch (const std::bad_alloc&) {
+        fatal(MSG_NO_MEMORY);
+    }
+}
+
+void Conversion::convert_lines() {
     // With -x a "(" in a body reaches the converter to prototypes, which
     // the block scan does not follow.
     const bool fast = options.on(OPT_TO_KR) || !options.on(OPT_XC);
@@ -367,33 +393,36 @@ void Conversion::convert_input() {
             flush_out(output);
             return;
         }
-        queue.lookahead = 0;
-        kr.out_decl_count = 0;
-        lifted.pending_comments.clear();
-        lifted.pending_length = 0;
-
-        int result = dispatch_line(in_line, out_line);
-
-        if (scanner.state.in_define == 1 && !ends_with_backslash(in_line.text))
-            scanner.state.in_define = 0;
-
-        // What goes out for the line ends as the line does; the last line
-        // without an end gets one when the rest of a header goes after it.
-        const std::string_view eol =
-            in_line.unended && queue.pending_count > 0 ? std::string_view("\n") : line_end(in_line);
-        write_line(output, out_line, eol);
-
-        if (options.on(OPT_TO_KR)) {
-            if (kr.out_decl_count > 0) write_kr_declarations(eol);
-        } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
-            // The type-only line is read for the recorded headers alone.
-            note_type_line(type_line.text, out_line, out_line);
-        } else {
-            type_line.text.clear();
-        }
-
-        if (lifted.pending_length > 0) write_lines(output, lifted.pending_comments, eol);
+        convert_line();
     }
+}
+
+void Conversion::convert_line() {
+    queue.lookahead = 0;
+    kr.out_decl_count = 0;
+    lifted.pending_comments.clear();
+    lifted.pending_length = 0;
+
+    int result = dispatch_line(in_line, out_line);
+
+    if (scanner.state.in_define == 1 && !ends_with_backslash(in_line.text)) scanner.state.in_define = 0;
+
+    // What goes out for the line ends as the line does; the last line
+    // without an end gets one when the rest of a header goes after it.
+    const std::string_view eol =
+        in_line.unended && queue.pending_count > 0 ? std::string_view("\n") : line_end(in_line);
+    write_line(output, out_line, eol);
+
+    if (options.on(OPT_TO_KR)) {
+        if (kr.out_decl_count > 0) write_kr_declarations(eol);
+    } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
+        // The type-only line is read for the recorded headers alone.
+        note_type_line(type_line.text, out_line, out_line);
+    } else {
+        type_line.text.clear();
+    }
+
+    if (lifted.pending_length > 0) write_lines(output, lifted.pending_comments, eol);
 }
 
 void Conversion::convert_filling(const to_ansi::DefinedLists* others) {

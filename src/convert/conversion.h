@@ -106,6 +106,26 @@ public:
     void write_message(const std::string& message);
 
 private:
+    // The lines of the input, one after another, to its end.
+    void convert_lines();
+    // The line just taken into in_line, through the scanner and the
+    // converters, to the output block.
+    void convert_line();
+
+    // The steps of copy_unchanged_lines. Each takes lines from the start of
+    // `block`, the unread block, and sets `last` to the last line taken.
+    // One directive line, or a line that continues one (`first`: the
+    // index after its leading blanks, `hash`: a "#" stands there); false
+    // when it is not taken.
+    bool take_directive_line(std::string_view block, std::size_t first, bool hash,
+                             std::string_view& last);
+    // The run of lines no converter can look at; true when a directive
+    // line ended it and the run may go on with it.
+    bool take_code_lines(std::string_view block, bool branch_active, bool directives,
+                         std::string_view& last);
+    // What the lines taken leave for the next line: the type line.
+    void end_unchanged_lines(std::string_view last);
+
     // Converting to old style: the declarations of the parameters of the
     // header just written (there is one at least) go out after it, one a
     // line.

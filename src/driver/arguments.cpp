@@ -26,51 +26,9 @@ void write_usage(const Options& opt, std::FILE* to, int line_count) {
     std::fflush(to);
 }
 
-// How a long option takes a value: never, always ("--jobs=4" or
-// "--jobs 4"), or only attached with "=" (as the letter it stands for
-// never waits for the next argument).
-enum class Value { none, required, attached };
-
-struct LongOption {
-    const char* name;
-    char letter;  // the letter it stands for; 0 for the long-only ones
-    Value value;
-};
-
-// Named as GNU tools name theirs; every letter a user would guess.
-constexpr LongOption LONG_OPTIONS[] = {
-    {"to-kr", 'A', Value::none},
-    {"keep-const", 'C', Value::none},
-    {"define", 'D', Value::required},
-    {"append-listing", 'E', Value::none},
-    {"prototypes", 'F', Value::required},
-    {"help", 'H', Value::none},
-    {"in-place", 'I', Value::none},
-    {"sjis", 'J', Value::none},
-    {"no-sjis", '0', Value::none},
-    {"check", 'N', Value::none},
-    {"dry-run", 'N', Value::none},
-    {"listing", 'O', Value::required},
-    {"preprocess", 'P', Value::none},
-    {"nonstatic-listing", 'Q', Value::required},
-    {"fill-declarations", 'R', Value::none},
-    {"space-commas", 'S', Value::none},
-    {"jobs", 'T', Value::required},
-    {"layout", 'L', Value::attached},
-    {"utf8", 'U', Value::none},
-    {"keep-void", 'V', Value::none},
-    {"promote", 'W', Value::attached},
-    {"xc", 'X', Value::none},
-    {"messages", 'Y', Value::required},
-    {"diff", 0, Value::none},
-    {"version", 0, Value::none},
-};
-
-const LongOption* find_long(std::string_view name) {
-    for (const LongOption& o : LONG_OPTIONS)
-        if (name == o.name) return &o;
-    return nullptr;
-}
+// Where an option's value came from: a group of letters ("-oFILE") or a
+// long option ("--listing=FILE").
+enum class From { group, long_name };
 
 // The argument scan. A dry scan only learns the options (for -u wherever
 // it stands): it ends nothing and writes nothing.
@@ -95,38 +53,137 @@ struct ArgScan {
         end_run(STATUS_USAGE);
     }
 
-    bool flag(char letter);
+    // What the options do with their values, beside the bits they set.
+    void keep_const(std::string_view, From) { o().const_word.clear(); }
+    void help(std::string_view, From from);
+    void version(std::string_view, From) { usage(run.out_stream, VERSION_LINE_COUNT); }
+    void define(std::string_view value, From) { o().defined_names.emplace_back(value); }
+    void name_prototypes(std::string_view value, From);
+    void sjis(std::string_view value, From) { o().sjis_source = value == "0" ? 0 : 1; }
+    void name_listing(std::string_view value, From);
+    void name_nonstatic_listing(std::string_view value, From from);
+    void threads(std::string_view digits, From);
+    void layout(std::string_view digits, From);
+    void promote(std::string_view names, From);
+    void name_messages(std::string_view value, From from);
+
     void plain(const std::string& arg);
-    void name_listing(const std::string& rest);
-    void name_prototypes(const std::string& rest);
-    void promote(std::string_view rest);
-    void threads(std::string_view digits);
-    void layout(std::string_view digits);
     void group(const std::string& arg);
     void long_option(const std::vector<std::string>& args, std::size_t& i);
 };
 
-// The letters that take no value, as a group and as a long name set them.
-// False for any other letter.
-bool ArgScan::flag(char letter) {
-    Options& opt = o();
-    switch (letter) {
-    case 'A': opt.options |= OPT_TO_KR; return true;
-    case 'C': opt.const_word.clear(); return true;
-    case 'E': opt.options |= OPT_LIST_PROTOS; return true;
-    case 'I': opt.options |= OPT_IN_PLACE; return true;
-    case 'N': opt.options |= OPT_CHECK; return true;
-    case 'P': opt.options |= OPT_PREPROCESS; return true;
-    case 'R': opt.options |= OPT_FILL_DECLS; return true;
-    case 'S': opt.options |= OPT_SPACE_COMMAS; return true;
-    case 'U': opt.options |= OPT_UTF8; return true;
-    case 'V': opt.options |= OPT_KEEP_VOID; return true;
-    case 'X':
-        opt.options |= OPT_XC;
-        opt.const_word.clear();
-        return true;
-    default: return false;
-    }
+// What an option does: the OPT_ bits it sets, then what it does with its
+// value (none for the bits alone).
+struct Effect {
+    int bits = 0;
+    void (ArgScan::*with_value)(std::string_view value, From from) = nullptr;
+};
+
+// How a letter takes its value in a group.
+enum class Takes {
+    nothing,     // "-e": the group goes on
+    digits,      // "-t4e": the digits right after it, then the group goes on
+    sjis_digit,  // "-j", "-j0", "-j1": a 0 or a 1 right after it
+    rest,        // "-oFILE": the rest of the group, which ends there
+};
+
+struct Letter {
+    char letter;  // upper case: a group's letters count in either case
+    Takes takes;
+    Effect effect;
+};
+
+// The option letters. A new option is one row here, and one in
+// LONG_OPTIONS for its long name.
+constexpr Letter LETTERS[] = {
+    {'A', Takes::nothing, {OPT_TO_KR}},
+    {'C', Takes::nothing, {0, &ArgScan::keep_const}},
+    {'D', Takes::rest, {0, &ArgScan::define}},
+    {'E', Takes::nothing, {OPT_LIST_PROTOS}},
+    // Filling declarations is what the prototypes are for.
+    {'F', Takes::rest, {OPT_FILL_DECLS, &ArgScan::name_prototypes}},
+    {'H', Takes::nothing, {0, &ArgScan::help}},
+    {'?', Takes::nothing, {0, &ArgScan::help}},
+    {'I', Takes::nothing, {OPT_IN_PLACE}},
+    {'J', Takes::sjis_digit, {0, &ArgScan::sjis}},
+    {'L', Takes::digits, {OPT_LAYOUT, &ArgScan::layout}},
+    {'N', Takes::nothing, {OPT_CHECK}},
+    {'O', Takes::rest, {OPT_PROTO_FILE | OPT_LIST_PROTOS, &ArgScan::name_listing}},
+    {'P', Takes::nothing, {OPT_PREPROCESS}},
+    {'Q', Takes::rest, {OPT_PROTO_FILE | OPT_LIST_PROTOS, &ArgScan::name_nonstatic_listing}},
+    {'R', Takes::nothing, {OPT_FILL_DECLS}},
+    {'S', Takes::nothing, {OPT_SPACE_COMMAS}},
+    {'T', Takes::digits, {0, &ArgScan::threads}},
+    {'U', Takes::nothing, {OPT_UTF8}},
+    {'V', Takes::nothing, {OPT_KEEP_VOID}},
+    {'W', Takes::rest, {OPT_PROMOTE, &ArgScan::promote}},
+    {'X', Takes::nothing, {OPT_XC, &ArgScan::keep_const}},
+    {'Y', Takes::rest, {0, &ArgScan::name_messages}},
+};
+
+const Letter* find_letter(char letter) {
+    for (const Letter& l : LETTERS)
+        if (l.letter == letter) return &l;
+    return nullptr;
+}
+
+// How a long option takes a value: never, always ("--jobs=4" or
+// "--jobs 4"), or only attached with "=" (as the letter it stands for
+// never waits for the next argument).
+enum class Value { none, required, attached };
+
+struct LongOption {
+    const char* name;
+    char letter;  // the letter whose effect it has; 0 for the long-only ones
+    Value value;
+    const char* letter_value = nullptr;  // the value it gives the letter: "--no-sjis" is "-j0"
+    Effect effect = {};                  // the long-only ones': what they do
+};
+
+// Named as GNU tools name theirs; every letter a user would guess.
+constexpr LongOption LONG_OPTIONS[] = {
+    {"to-kr", 'A', Value::none},
+    {"keep-const", 'C', Value::none},
+    {"define", 'D', Value::required},
+    {"append-listing", 'E', Value::none},
+    {"prototypes", 'F', Value::required},
+    {"help", 'H', Value::none},
+    {"in-place", 'I', Value::none},
+    {"sjis", 'J', Value::none},
+    {"no-sjis", 'J', Value::none, "0"},
+    {"check", 'N', Value::none},
+    {"dry-run", 'N', Value::none},
+    {"listing", 'O', Value::required},
+    {"preprocess", 'P', Value::none},
+    {"nonstatic-listing", 'Q', Value::required},
+    {"fill-declarations", 'R', Value::none},
+    {"space-commas", 'S', Value::none},
+    {"jobs", 'T', Value::required},
+    {"layout", 'L', Value::attached},
+    {"utf8", 'U', Value::none},
+    {"keep-void", 'V', Value::none},
+    {"promote", 'W', Value::attached},
+    {"xc", 'X', Value::none},
+    {"messages", 'Y', Value::required},
+    {"diff", 0, Value::none, nullptr, {OPT_DIFF}},
+    {"version", 0, Value::none, nullptr, {0, &ArgScan::version}},
+};
+
+const LongOption* find_long(std::string_view name) {
+    for (const LongOption& o : LONG_OPTIONS)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+void apply(ArgScan& scan, const Effect& effect, std::string_view value, From from) {
+    scan.o().options |= effect.bits;
+    if (effect.with_value != nullptr) (scan.*effect.with_value)(value, from);
+}
+
+void ArgScan::help(std::string_view, From from) {
+    // The usage text asked for by name goes to standard output, which no
+    // argument can have redirected yet.
+    usage(from == From::long_name ? run.out_stream : run.start_err, USAGE_LINE_COUNT);
 }
 
 void ArgScan::plain(const std::string& arg) {
@@ -159,35 +216,48 @@ void ArgScan::plain(const std::string& arg) {
     }
 }
 
-void ArgScan::name_listing(const std::string& rest) {
-    o().options |= OPT_PROTO_FILE | OPT_LIST_PROTOS;
-    if (rest.empty()) {
+void ArgScan::name_listing(std::string_view value, From) {
+    // Without a name the next plain argument names the file.
+    if (value.empty()) {
         s.list_name_waiting = true;
     } else {
-        s.list_name = rest;
+        s.list_name = value;
         s.list_named = true;
     }
 }
 
-void ArgScan::name_prototypes(const std::string& rest) {
-    // Filling declarations is what the prototypes are for.
-    o().options |= OPT_FILL_DECLS;
-    if (rest.empty()) ++s.prototype_names_waiting;
-    else s.prototype_files.push_back(rest);
+void ArgScan::name_nonstatic_listing(std::string_view value, From from) {
+    o().only_nonstatic = 1;
+    name_listing(value, from);
 }
 
-void ArgScan::promote(std::string_view rest) {
-    // The rest names typedefs; a bare -w takes none.
-    o().options |= OPT_PROMOTE;
-    for (std::size_t from = 0; from < rest.size();) {
-        std::size_t comma = rest.find(',', from);
-        if (comma == std::string_view::npos) comma = rest.size();
-        if (comma > from) o().promoted_names.emplace_back(rest.substr(from, comma - from));
+void ArgScan::name_prototypes(std::string_view value, From) {
+    if (value.empty()) ++s.prototype_names_waiting;
+    else s.prototype_files.emplace_back(value);
+}
+
+void ArgScan::name_messages(std::string_view value, From from) {
+    if (value.empty()) {
+        s.error_name_waiting = true;
+        return;
+    }
+    // "-yFILE" and "-y=FILE" both name FILE; a long option's "=" is gone.
+    if (from == From::group && value[0] == '=') value.remove_prefix(1);
+    s.error_name = value;
+    s.error_named = true;
+}
+
+void ArgScan::promote(std::string_view names, From) {
+    // The names are typedefs; a bare -w gives none.
+    for (std::size_t from = 0; from < names.size();) {
+        std::size_t comma = names.find(',', from);
+        if (comma == std::string_view::npos) comma = names.size();
+        if (comma > from) o().promoted_names.emplace_back(names.substr(from, comma - from));
         from = comma + 1;
     }
 }
 
-void ArgScan::threads(std::string_view digits) {
+void ArgScan::threads(std::string_view digits, From) {
     // None, or 0, asks for one per core.
     int n = 0;
     for (char c : digits) {
@@ -197,77 +267,48 @@ void ArgScan::threads(std::string_view digits) {
     s.threads = n;
 }
 
-void ArgScan::layout(std::string_view digits) {
+void ArgScan::layout(std::string_view digits, From) {
     // None, or 0, asks for the usual width.
     int n = 0;
     for (char c : digits) {
         n = n * 10 + (c - '0');
         if (n > MAX_LAYOUT_COLUMNS) n = MAX_LAYOUT_COLUMNS;
     }
-    o().options |= OPT_LAYOUT;
     o().layout_columns = n == 0 ? DEFAULT_LAYOUT_COLUMNS : n;
 }
 
-// The digits of a letter that takes a number, from arg[i + 1]: their
-// length. The group goes on after them.
-std::size_t digits_after(const std::string& arg, std::size_t i) {
-    std::size_t end = i + 1;
-    while (end < arg.size() && arg[end] >= '0' && arg[end] <= '9') ++end;
-    return end - i - 1;
+// The value of the letter at arg[i], as the letter takes it; `i` moves to
+// the last character it takes.
+std::string_view letter_value(const std::string& arg, std::size_t& i, Takes takes) {
+    const std::string_view after = std::string_view(arg).substr(i + 1);
+    std::size_t length = 0;
+    switch (takes) {
+    case Takes::nothing: break;
+    case Takes::digits:
+        while (length < after.size() && after[length] >= '0' && after[length] <= '9') ++length;
+        break;
+    case Takes::sjis_digit:
+        if (!after.empty() && (after[0] == '0' || after[0] == '1')) length = 1;
+        break;
+    case Takes::rest: length = after.size(); break;
+    }
+    i += length;
+    return after.substr(0, length);
 }
 
 void ArgScan::group(const std::string& arg) {
-    Options& opt = o();
     for (std::size_t i = 1; i < arg.size(); ++i) {
-        char letter = arg[i];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (flag(letter)) continue;
-        const std::string rest = arg.substr(i + 1);
-        switch (letter) {
-        case '?':
-        case 'H': usage(run.start_err, USAGE_LINE_COUNT); break;
-        case 'D': opt.defined_names.push_back(rest); return;
-        case 'F': name_prototypes(rest); return;
-        case 'J':
-            if (i + 1 < arg.size() && arg[i + 1] == '0') {
-                opt.sjis_source = 0;
-                ++i;
-            } else if (i + 1 < arg.size() && arg[i + 1] == '1') {
-                opt.sjis_source = 1;
-                ++i;
-            } else {
-                opt.sjis_source = 1;
-            }
-            break;
-        case 'O': name_listing(rest); return;
-        case 'Q':
-            opt.only_nonstatic = 1;
-            name_listing(rest);
-            return;
-        case 'L':
-        case 'T': {
-            // The digits right after it; the group goes on after them.
-            const std::size_t count = digits_after(arg, i);
-            const std::string_view digits = std::string_view(arg).substr(i + 1, count);
-            if (letter == 'L') layout(digits);
-            else threads(digits);
-            i += count;
-            break;
-        }
-        case 'W': promote(rest); return;
-        case 'Y':
-            if (rest.empty()) {
-                s.error_name_waiting = true;
-            } else {
-                // "-yFILE" and "-y=FILE" both name FILE.
-                s.error_name = rest[0] == '=' ? rest.substr(1) : rest;
-                s.error_named = true;
-            }
-            return;
-        default: break;
-        }
+        char c = arg[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        // Unknown letters are ignored.
+        const Letter* letter = find_letter(c);
+        if (letter == nullptr) continue;
+        const std::string_view value = letter_value(arg, i, letter->takes);
+        apply(*this, letter->effect, value, From::group);
     }
 }
+
+bool all_digits(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
 
 void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) {
     const std::string& arg = args[i];
@@ -286,43 +327,14 @@ void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) 
         }
         if (value.empty()) return wrong(MSG_BAD_OPTION_VALUE, arg);
     }
-    if (flag(opt->letter)) return;
-    Options& o = s.options;
-    switch (opt->letter) {
-    case 0:
-        if (name == "diff") o.options |= OPT_DIFF;
-        else usage(run.out_stream, VERSION_LINE_COUNT);
-        return;
-    // The usage text asked for by name goes to standard output, which no
-    // argument can have redirected yet.
-    case 'H': usage(run.out_stream, USAGE_LINE_COUNT); return;
-    case 'D': o.defined_names.push_back(value); return;
-    case 'F': name_prototypes(value); return;
-    case 'J': o.sjis_source = 1; return;
-    case '0': o.sjis_source = 0; return;
-    case 'O': name_listing(value); return;
-    case 'Q':
-        o.only_nonstatic = 1;
-        name_listing(value);
-        return;
-    case 'T':
-        if (value.find_first_not_of("0123456789") != std::string::npos)
-            return wrong(MSG_BAD_OPTION_VALUE, arg);
-        threads(value);
-        return;
-    case 'L':
-        // "--layout" alone is -l; "--layout=" wants a number.
-        if ((attached && value.empty()) || value.find_first_not_of("0123456789") != std::string::npos)
-            return wrong(MSG_BAD_OPTION_VALUE, arg);
-        layout(value);
-        return;
-    case 'W': promote(value); return;
-    case 'Y':
-        s.error_name = value;
-        s.error_named = true;
-        return;
-    default: return;
-    }
+    const Letter* letter = opt->letter != 0 ? find_letter(opt->letter) : nullptr;
+    // The number of a letter that takes digits must be one: "--jobs=x"
+    // and "--layout=" are wrong, "--layout" alone is -l.
+    const bool given = attached || opt->value == Value::required;
+    if (letter != nullptr && letter->takes == Takes::digits && given && (value.empty() || !all_digits(value)))
+        return wrong(MSG_BAD_OPTION_VALUE, arg);
+    if (opt->letter_value != nullptr) value = opt->letter_value;
+    apply(*this, letter != nullptr ? letter->effect : opt->effect, value, From::long_name);
 }
 
 void scan_arguments(ArgScan& scan, const std::vector<std::string>& args) {

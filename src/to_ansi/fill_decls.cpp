@@ -134,6 +134,20 @@ struct Fill {
     const std::string* list;
 };
 
+// The list that fills an empty one of a declaration of name, or null.
+const std::string* list_for(const std::string& name, const DefinedLists& own, const DefinedLists* others,
+                            const Prototypes* known) {
+    const std::string* list = own.find(name);
+    if (list == nullptr && others != nullptr && own.conflicting.count(name) == 0) list = others->find(name);
+    // What the run defines, it defines: the compiler's knowledge serves
+    // only the others.
+    if (list == nullptr && known != nullptr && !own.defines(name) &&
+        !(others != nullptr && others->defines(name))) {
+        if (const Prototype* p = known->find(name)) list = &p->list;
+    }
+    return list;
+}
+
 // Reads the statement's tokens as declarators sharing one type and notes
 // the empty groups of the functions that the tables know.
 void declarators(std::string_view text, const std::vector<Token>& tokens, const DefinedLists& own,
@@ -168,16 +182,8 @@ void declarators(std::string_view text, const std::vector<Token>& tokens, const 
         if (k < tokens.size() && tokens[k].kind == Token::GROUP) {
             const Token& g = tokens[k];
             if (g.empty_group) {
-                const std::string* list = own.find(name);
-                if (list == nullptr && others != nullptr && own.conflicting.count(name) == 0)
-                    list = others->find(name);
-                // What the run defines, it defines: the compiler's
-                // knowledge serves only the others.
-                if (list == nullptr && known != nullptr && !own.defines(name) &&
-                    !(others != nullptr && others->defines(name))) {
-                    if (const Prototype* p = known->find(name)) list = &p->list;
-                }
-                if (list != nullptr) found.push_back(Fill{g.at, g.end, list});
+                if (const std::string* list = list_for(name, own, others, known))
+                    found.push_back(Fill{g.at, g.end, list});
             }
             ++k;
         }
@@ -191,35 +197,12 @@ void declarators(std::string_view text, const std::vector<Token>& tokens, const 
     fills.insert(fills.end(), found.begin(), found.end());
 }
 
-}  // namespace
-
-namespace {
-
-// The entries of a list as the listing writes it: split at the commas
-// outside parentheses, the blank after each left out.
-void list_entries(std::string_view list, std::vector<std::string>& entries) {
-    entries.clear();
-    int depth = 0;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i <= list.size(); ++i) {
-        if (i < list.size() && list[i] == '(') ++depth;
-        else if (i < list.size() && list[i] == ')' && depth > 0) --depth;
-        else if (i == list.size() || (list[i] == ',' && depth == 0)) {
-            std::string_view e = list.substr(from, i - from);
-            while (!e.empty() && is_blank(e.front())) e.remove_prefix(1);
-            while (!e.empty() && is_blank(e.back())) e.remove_suffix(1);
-            entries.emplace_back(e);
-            from = i + 1;
-        }
-    }
-}
-
 // A filled declaration alone on its line, laid out within `columns`: the
 // text of its line from `line_start` to `line_end`.
 std::string laid_out_line(std::string_view text, std::size_t line_start, std::size_t line_end,
                           const Fill& f, int columns, std::string_view comma_blank) {
     std::vector<std::string> entries;
-    list_entries(*f.list, entries);
+    split_entries(*f.list, entries);
     const std::string head = std::string(text.substr(line_start, f.at - line_start)) + "(";
     std::string tail(1, ')');
     tail.append(text.substr(f.end, line_end - f.end));
@@ -231,13 +214,12 @@ std::string laid_out_line(std::string_view text, std::size_t line_start, std::si
     return out;
 }
 
-}  // namespace
-
-int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
-                      int columns, std::string_view comma_blank, const Prototypes* known) {
+// The empty lists of the declarations in text that the tables fill, in
+// the order of the text.
+std::vector<Fill> find_fills(std::string_view t, const DefinedLists& own, const DefinedLists* others,
+                             const Prototypes* known) {
     std::vector<Fill> fills;
     std::vector<Token> tokens;
-    const std::string_view t(text);
     std::size_t start = 0;  // where the current statement began
     int depth = 0;          // parentheses open in it
     bool line_start = true;
@@ -278,26 +260,41 @@ int fill_declarations(std::string& text, const DefinedLists& own, const DefinedL
         }
         ++i;
     }
+    return fills;
+}
+
+// With -l, the line of fills[k] when that fill is alone on it and nothing
+// before `from` (the text already written) belongs to it: its start and end.
+bool alone_on_line(std::string_view text, const std::vector<Fill>& fills, std::size_t k, std::size_t from,
+                   std::size_t& line_start, std::size_t& line_end) {
+    const Fill& f = fills[k];
+    line_start = f.at;
+    while (line_start > 0 && !is_line_end(text[line_start - 1])) --line_start;
+    line_end = f.end;
+    while (line_end < text.size() && !is_line_end(text[line_end])) ++line_end;
+    return line_start >= from && (k + 1 == fills.size() || fills[k + 1].at >= line_end) &&
+           (k == 0 || fills[k - 1].end <= line_start);
+}
+
+}  // namespace
+
+int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
+                      int columns, std::string_view comma_blank, const Prototypes* known) {
+    const std::string_view t(text);
+    const std::vector<Fill> fills = find_fills(t, own, others, known);
     if (fills.empty()) return 0;
     std::string filled;
     filled.reserve(text.size() + 64 * fills.size());
     std::size_t from = 0;
     for (std::size_t k = 0; k < fills.size(); ++k) {
         const Fill& f = fills[k];
-        if (columns > 0) {
-            std::size_t line_start = f.at;
-            while (line_start > 0 && !is_line_end(text[line_start - 1])) --line_start;
-            std::size_t line_end = f.end;
-            while (line_end < text.size() && !is_line_end(text[line_end])) ++line_end;
-            // Alone on its line: no other fill shares it.
-            const bool alone = line_start >= from && (k + 1 == fills.size() || fills[k + 1].at >= line_end) &&
-                               (k == 0 || fills[k - 1].end <= line_start);
-            if (alone) {
-                filled.append(text, from, line_start - from);
-                filled += laid_out_line(t, line_start, line_end, f, columns, comma_blank);
-                from = line_end;
-                continue;
-            }
+        std::size_t line_start = 0;
+        std::size_t line_end = 0;
+        if (columns > 0 && alone_on_line(t, fills, k, from, line_start, line_end)) {
+            filled.append(text, from, line_start - from);
+            filled += laid_out_line(t, line_start, line_end, f, columns, comma_blank);
+            from = line_end;
+            continue;
         }
         filled.append(text, from, f.at - from);
         filled += '(';

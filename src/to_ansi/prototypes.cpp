@@ -53,24 +53,59 @@ struct Token {
     bool directive = false;   // a group that a directive line cuts
 };
 
+// The ")" that closes the "(" at t[open], over comments, quotes and nested
+// groups, or npos when the text ends first; *directive when a directive
+// line cuts the group.
+std::size_t group_close(std::string_view t, std::size_t open, bool* directive) {
+    int depth = 0;
+    bool at_line_start = false;
+    *directive = false;
+    for (std::size_t e = open; e < t.size();) {
+        const char d = t[e];
+        if (is_line_end(d)) {
+            at_line_start = true;
+            ++e;
+            continue;
+        }
+        if (at_line_start && d == '#') *directive = true;
+        if (!is_space(d)) at_line_start = false;
+        if (lex::opens_comment(t, e)) {
+            e = lex::comment_end(t, e);
+            continue;
+        }
+        if (is_quote(d)) {
+            e = lex::quoted_end(t, e);
+            continue;
+        }
+        if (d == '(') ++depth;
+        if (d == ')' && --depth == 0) return e;
+        ++e;
+    }
+    return npos;
+}
+
+// The kind of a token of one character (or a number) that is no name,
+// quote or group.
+Token::Kind mark_kind(char c) {
+    switch (c) {
+    case '*': return Token::STAR;
+    case ',': return Token::COMMA;
+    case ';': return Token::SEMI;
+    case '{': return Token::OPEN;
+    case '}': return Token::CLOSE;
+    default: return Token::OTHER;
+    }
+}
+
 // The tokens of the text: names, groups of balanced parentheses, braces
 // and the marks a declaration is made of; comments and directives left out.
 void tokenise(std::string_view t, std::vector<Token>& out) {
     char tag = 0;
     bool line_start = true;
-    std::size_t i = 0;
-    auto push = [&](Token::Kind kind, std::size_t at, std::size_t end) {
-        out.push_back(Token{kind, at, end, tag});
-        tag = 0;
-    };
-    while (i < t.size()) {
+    for (std::size_t i = 0; i < t.size();) {
         const char c = t[i];
-        if (is_line_end(c)) {
-            line_start = true;
-            ++i;
-            continue;
-        }
-        if (is_space(c)) {
+        if (is_line_end(c) || is_space(c)) {
+            line_start = line_start || is_line_end(c);
             ++i;
             continue;
         }
@@ -85,63 +120,25 @@ void tokenise(std::string_view t, std::vector<Token>& out) {
             i = e;
             continue;
         }
+        Token token{Token::OTHER, i, i + 1, tag};
         if (is_ident_start(c)) {
-            const std::size_t e = lex::ident_end(t, i);
-            push(Token::NAME, i, e);
-            i = e;
-            continue;
+            token.kind = Token::NAME;
+            token.end = lex::ident_end(t, i);
+        } else if (is_quote(c)) {
+            token.kind = Token::QUOTED;
+            token.end = lex::quoted_end(t, i);
+        } else if (c == '(') {
+            const std::size_t close = group_close(t, i, &token.directive);
+            if (close == npos) return;  // an open group ends the text
+            token.kind = Token::GROUP;
+            token.end = close + 1;
+        } else {
+            token.kind = mark_kind(c);
+            if (is_digit(c)) token.end = lex::ident_end(t, i);
         }
-        if (is_quote(c)) {
-            const std::size_t e = lex::quoted_end(t, i);
-            push(Token::QUOTED, i, e);
-            i = e;
-            continue;
-        }
-        if (c == '(') {
-            // To its ")", over comments, quotes and nested groups.
-            int depth = 0;
-            bool directive = false;
-            bool at_line_start = false;
-            std::size_t e = i;
-            while (e < t.size()) {
-                const char d = t[e];
-                if (is_line_end(d)) {
-                    at_line_start = true;
-                    ++e;
-                    continue;
-                }
-                if (at_line_start && d == '#') directive = true;
-                if (!is_space(d)) at_line_start = false;
-                if (lex::opens_comment(t, e)) {
-                    e = lex::comment_end(t, e);
-                    continue;
-                }
-                if (is_quote(d)) {
-                    e = lex::quoted_end(t, e);
-                    continue;
-                }
-                if (d == '(') ++depth;
-                if (d == ')' && --depth == 0) break;
-                ++e;
-            }
-            if (e >= t.size()) return;  // an open group ends the text
-            push(Token::GROUP, i, e + 1);
-            out.back().directive = directive;
-            i = e + 1;
-            continue;
-        }
-        Token::Kind kind = Token::OTHER;
-        switch (c) {
-        case '*': kind = Token::STAR; break;
-        case ',': kind = Token::COMMA; break;
-        case ';': kind = Token::SEMI; break;
-        case '{': kind = Token::OPEN; break;
-        case '}': kind = Token::CLOSE; break;
-        default: break;
-        }
-        const std::size_t e = is_digit(c) ? lex::ident_end(t, i) : i + 1;
-        push(kind, i, e);
-        i = e;
+        out.push_back(token);
+        tag = 0;
+        i = token.end;
     }
 }
 

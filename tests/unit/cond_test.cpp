@@ -1,7 +1,9 @@
 // Directive classification, the conditional stack and the defined names,
 // driven directly.
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,82 +12,76 @@
 
 #include "cond/cond.h"
 #include "cond/symbols.h"
-#include "convert/conversion.h"
-#include "convert/messages.h"
+#include "scan/report.h"
 #include "scan/text_utils.h"
+
+namespace zade::cond {
+
+// For the messages of failed checks.
+void PrintTo(CondState state, std::ostream* os) {
+    static constexpr const char* NAMES[] = {"none", "taken", "seeking", "done", "macro", "off"};
+    *os << NAMES[static_cast<int>(state)];
+}
+
+}  // namespace zade::cond
 
 namespace {
 
 using namespace zade;
 using namespace zade::cond;
+using enum zade::cond::CondState;
 
-// The conversion whose conditional stack and names a test drives; it is
-// also the reporter of their messages.
-convert::Conversion* conv = nullptr;
-
-std::size_t process_directive(std::string_view text) {
-    return cond::process_directive(conv->conds, conv->symbols, *conv, text);
-}
-std::size_t define_symbol(std::string_view text) {
-    return cond::define_symbol(conv->symbols, *conv, text);
-}
-Symbol* find_symbol(std::string_view text) { return cond::find_symbol(conv->symbols, text); }
-void undefine_symbol(std::string_view text) { cond::undefine_symbol(conv->symbols, text); }
-void reset_symbols() { cond::reset_symbols(conv->symbols); }
-void eval_condition(std::string_view text, int level) {
-    cond::eval_condition(conv->symbols, text, conv->conds.cond_stack[static_cast<std::size_t>(level)]);
-}
-
-// The stack from level 0 to the top.
-std::vector<int> stack_now() {
-    return std::vector<int>(conv->conds.cond_stack.begin(), conv->conds.cond_stack.begin() + conv->conds.cond_top + 1);
-}
-
-void set_stack(const std::vector<int>& levels) {
-    conv->conds.cond_top = static_cast<int>(levels.size()) - 1;
-    for (std::size_t i = 0; i < levels.size(); ++i) conv->conds.cond_stack[i] = levels[i];
-}
-
-std::vector<std::string> names_in_order() {
-    std::vector<std::string> names;
-    for (Symbol* s = conv->symbols.symbol_list.next; s != nullptr; s = s->next) names.push_back(s->name);
-    return names;
-}
-
-// The list must read the same forwards and backwards, ending at the tail.
-void expect_links_consistent() {
-    Symbol* last = &conv->symbols.symbol_list;
-    for (Symbol* s = conv->symbols.symbol_list.next; s != nullptr; s = s->next) {
-        EXPECT_EQ(s->prev, last) << s->name;
-        last = s;
+// Keeps the codes of the messages raised, and ends the run at a fatal one
+// as a conversion does.
+class FakeReporter final : public Reporter {
+public:
+    void report(int code, std::string_view) override { codes.push_back(code); }
+    [[noreturn]] void fatal(int code, std::string_view text) override {
+        report(code, text);
+        throw RunEnded{1};
     }
-    EXPECT_EQ(conv->symbols.symbol_tail, last);
-}
+    std::vector<int> codes;
+};
+
+std::string shown(CondState state) { return ::testing::PrintToString(state); }
 
 class CondTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        conversion = std::make_unique<convert::Conversion>(Options{});
-        conv = conversion.get();
-        err = std::tmpfile();
-        ASSERT_NE(err, nullptr);
-        conv->err_stream = err;
+    void reset_all() {
+        reset(conds);
+        reset_symbols(symbols);
+        reporter.codes.clear();
     }
-    void TearDown() override {
-        conv = nullptr;
-        conversion.reset();
-        std::fclose(err);
+
+    std::size_t process_directive(std::string_view text) {
+        return cond::process_directive(conds, symbols, reporter, text);
     }
-    std::string messages() {
-        std::fflush(err);
-        std::rewind(err);
-        std::string text;
-        int c;
-        while ((c = std::fgetc(err)) != EOF) text.push_back(static_cast<char>(c));
-        return text;
+    std::size_t define_symbol(std::string_view text) { return cond::define_symbol(symbols, text); }
+    std::optional<std::int32_t> find_symbol(std::string_view text) { return cond::find_symbol(symbols, text); }
+    void undefine_symbol(std::string_view text) { cond::undefine_symbol(symbols, text); }
+    bool condition_holds(std::string_view text) { return cond::condition_holds(symbols, text); }
+
+    // The stack from level 0 to the top.
+    std::vector<CondState> stack_now() const {
+        return std::vector<CondState>(conds.levels.begin(), conds.levels.begin() + conds.top_level + 1);
     }
-    std::FILE* err = nullptr;
-    std::unique_ptr<convert::Conversion> conversion;
+
+    void set_stack(const std::vector<CondState>& levels) {
+        conds.top_level = static_cast<int>(levels.size()) - 1;
+        for (std::size_t i = 0; i < levels.size(); ++i) conds.levels[i] = levels[i];
+    }
+
+    // Every name defined now, sorted.
+    std::vector<std::string> defined_names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : symbols.by_name) names.push_back(entry.first);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CondStack conds;
+    Symbols symbols;
+    FakeReporter reporter;
 };
 
 TEST_F(CondTest, DirectiveKindMatchesPrefixesInOrder) {
@@ -122,119 +118,118 @@ TEST_F(CondTest, DirectiveKindMatchesPrefixesInOrder) {
 TEST_F(CondTest, TransitionTable) {
     // X is defined: "#if 1" and "#ifdef X" take, "#if 0" seeks.
     struct Row {
-        std::vector<int> before;
+        std::vector<CondState> before;
         std::string_view directive;
-        std::vector<int> after;
+        std::vector<CondState> after;
     };
     const Row rows[] = {
         // No conditional open: level 0 is used without a push.
-        {{COND_NONE}, "#if 1", {COND_TAKEN}},
-        {{COND_NONE}, "#if 0", {COND_SEEKING}},
-        {{COND_NONE}, "#ifdef X", {COND_TAKEN}},
-        {{COND_NONE}, "#ifndef X", {COND_SEEKING}},
-        {{COND_NONE}, "#ifdef Y", {COND_SEEKING}},
-        {{COND_NONE}, "#ifndef Y", {COND_TAKEN}},
-        {{COND_NONE}, "#elif 1", {COND_DONE}},
-        {{COND_NONE}, "#else", {COND_DONE}},
-        {{COND_NONE}, "#endif", {COND_NONE}},
-        {{COND_NONE}, "#define Y", {COND_NONE, COND_MACRO}},
-        {{COND_NONE}, "#include <a.h>", {COND_NONE}},
+        {{none}, "#if 1", {taken}},
+        {{none}, "#if 0", {seeking}},
+        {{none}, "#ifdef X", {taken}},
+        {{none}, "#ifndef X", {seeking}},
+        {{none}, "#ifdef Y", {seeking}},
+        {{none}, "#ifndef Y", {taken}},
+        {{none}, "#elif 1", {done}},
+        {{none}, "#else", {done}},
+        {{none}, "#endif", {none}},
+        {{none}, "#define Y", {none, macro}},
+        {{none}, "#include <a.h>", {none}},
         // Taken branch: nested conditionals are pushed and evaluated.
-        {{COND_TAKEN}, "#if 1", {COND_TAKEN, COND_TAKEN}},
-        {{COND_TAKEN}, "#if 0", {COND_TAKEN, COND_SEEKING}},
-        {{COND_TAKEN}, "#ifndef X", {COND_TAKEN, COND_SEEKING}},
-        {{COND_TAKEN}, "#elif 1", {COND_DONE}},
-        {{COND_TAKEN}, "#else", {COND_DONE}},
-        {{COND_TAKEN}, "#endif", {COND_NONE}},
-        {{COND_TAKEN, COND_TAKEN}, "#endif", {COND_TAKEN}},
-        {{COND_TAKEN}, "#define Y", {COND_TAKEN, COND_MACRO}},
+        {{taken}, "#if 1", {taken, taken}},
+        {{taken}, "#if 0", {taken, seeking}},
+        {{taken}, "#ifndef X", {taken, seeking}},
+        {{taken}, "#elif 1", {done}},
+        {{taken}, "#else", {done}},
+        {{taken}, "#endif", {none}},
+        {{taken, taken}, "#endif", {taken}},
+        {{taken}, "#define Y", {taken, macro}},
         // Seeking: nested ones are off, #elif and #else may take.
-        {{COND_SEEKING}, "#if 1", {COND_SEEKING, COND_OFF}},
-        {{COND_SEEKING}, "#ifndef Y", {COND_SEEKING, COND_OFF}},
-        {{COND_SEEKING}, "#elif 1", {COND_TAKEN}},
-        {{COND_SEEKING}, "#elif 0", {COND_SEEKING}},
-        {{COND_SEEKING}, "#else", {COND_TAKEN}},
-        {{COND_SEEKING}, "#endif", {COND_NONE}},
-        {{COND_TAKEN, COND_SEEKING}, "#endif", {COND_TAKEN}},
-        {{COND_SEEKING}, "#define Y", {COND_SEEKING}},
+        {{seeking}, "#if 1", {seeking, off}},
+        {{seeking}, "#ifndef Y", {seeking, off}},
+        {{seeking}, "#elif 1", {taken}},
+        {{seeking}, "#elif 0", {seeking}},
+        {{seeking}, "#else", {taken}},
+        {{seeking}, "#endif", {none}},
+        {{taken, seeking}, "#endif", {taken}},
+        {{seeking}, "#define Y", {seeking}},
         // Done: stays done up to #endif.
-        {{COND_DONE}, "#if 1", {COND_DONE, COND_OFF}},
-        {{COND_DONE}, "#elif 1", {COND_DONE}},
-        {{COND_DONE}, "#else", {COND_DONE}},
-        {{COND_DONE}, "#endif", {COND_NONE}},
-        {{COND_DONE}, "#define Y", {COND_DONE}},
+        {{done}, "#if 1", {done, off}},
+        {{done}, "#elif 1", {done}},
+        {{done}, "#else", {done}},
+        {{done}, "#endif", {none}},
+        {{done}, "#define Y", {done}},
         // Off: whatever its branches say.
-        {{COND_SEEKING, COND_OFF}, "#if 1", {COND_SEEKING, COND_OFF, COND_OFF}},
-        {{COND_SEEKING, COND_OFF}, "#elif 1", {COND_SEEKING, COND_DONE}},
-        {{COND_SEEKING, COND_OFF}, "#else", {COND_SEEKING, COND_DONE}},
-        {{COND_SEEKING, COND_OFF}, "#endif", {COND_SEEKING}},
-        {{COND_SEEKING, COND_OFF}, "#define Y", {COND_SEEKING, COND_OFF}},
+        {{seeking, off}, "#if 1", {seeking, off, off}},
+        {{seeking, off}, "#elif 1", {seeking, done}},
+        {{seeking, off}, "#else", {seeking, done}},
+        {{seeking, off}, "#endif", {seeking}},
+        {{seeking, off}, "#define Y", {seeking, off}},
         // Blanks between "#" and the word.
-        {{COND_NONE}, "#  \tif 1", {COND_TAKEN}},
+        {{none}, "#  \tif 1", {taken}},
     };
     for (const Row& r : rows) {
-        conv->reset();
+        reset_all();
         define_symbol("X");
         set_stack(r.before);
         process_directive(r.directive);
-        EXPECT_EQ(stack_now(), r.after) << r.directive << " from top " << r.before.back();
+        EXPECT_EQ(stack_now(), r.after) << r.directive << " from top " << shown(r.before.back());
         // Only an active #define names Y.
-        bool y_defined = find_symbol("Y") != nullptr;
-        bool expect_y = r.directive == "#define Y" && r.after.back() == COND_MACRO;
-        EXPECT_EQ(y_defined, expect_y) << r.directive << " from top " << r.before.back();
+        bool y_defined = find_symbol("Y").has_value();
+        bool expect_y = r.directive == "#define Y" && r.after.back() == macro;
+        EXPECT_EQ(y_defined, expect_y) << r.directive << " from top " << shown(r.before.back());
     }
 }
 
 TEST_F(CondTest, UndefAppliesOnlyInActiveRegions) {
-    const int states[] = {COND_NONE, COND_TAKEN, COND_SEEKING, COND_DONE, COND_OFF};
-    for (int t : states) {
-        conv->reset();
+    const CondState states[] = {none, taken, seeking, done, off};
+    for (CondState t : states) {
+        reset_all();
         define_symbol("X");
-        if (t == COND_OFF) set_stack({COND_SEEKING, COND_OFF});
+        if (t == off) set_stack({seeking, off});
         else set_stack({t});
         process_directive("#undef X");
-        bool active = t == COND_NONE || t == COND_TAKEN;
-        EXPECT_EQ(find_symbol("X") == nullptr, active) << "top " << t;
+        bool active = t == none || t == taken;
+        EXPECT_EQ(find_symbol("X").has_value(), !active) << "top " << shown(t);
     }
 }
 
 TEST_F(CondTest, DefineReturnsPositionAfterNameInLine) {
     // The position is in the directive text, past "#", blanks and keyword.
     EXPECT_EQ(process_directive("#define MAX(a,b) ((a)>(b)?(a):(b))"), 12u);
-    set_stack({COND_NONE});
+    set_stack({none});
     EXPECT_EQ(process_directive("# define X 1"), 11u);
-    set_stack({COND_NONE});
+    set_stack({none});
     EXPECT_EQ(process_directive("#define ALONE"), npos);
-    set_stack({COND_NONE});
+    set_stack({none});
     EXPECT_EQ(process_directive("#if 1"), npos);
     EXPECT_EQ(process_directive("not a directive"), npos);
-    EXPECT_EQ(stack_now(), std::vector<int>{COND_TAKEN});
+    EXPECT_EQ(stack_now(), std::vector<CondState>{taken});
 }
 
 TEST_F(CondTest, SixtyFourLevelsThenNestingTooDeep) {
     for (int i = 0; i < 64; ++i) process_directive("#if 1");
-    EXPECT_EQ(conv->conds.cond_top, 63);
+    EXPECT_EQ(conds.top_level, 63);
     try {
         process_directive("#if 1");
         FAIL() << "a 65th level was accepted";
     } catch (const RunEnded& e) {
         EXPECT_EQ(e.status, 1);
     }
-    EXPECT_EQ(conv->conds.cond_top, 63);
-    char expected[256];
-    std::snprintf(expected, sizeof expected, convert::MESSAGES[MSG_NESTING_TOO_DEEP].sjis, "", 0);
-    EXPECT_EQ(messages(), expected);
+    EXPECT_EQ(conds.top_level, 63);
+    EXPECT_EQ(reporter.codes, std::vector<int>{MSG_NESTING_TOO_DEEP});
 }
 
 TEST_F(CondTest, DefineInsideSixtyFourLevelsIsTooDeepAndDefinesNothing) {
     for (int i = 0; i < 64; ++i) process_directive("#ifdef NOPE");
     // Inactive: ignored, so no level is needed.
     process_directive("#define Y");
-    EXPECT_EQ(conv->conds.cond_top, 63);
+    EXPECT_EQ(conds.top_level, 63);
     for (int i = 0; i < 64; ++i) process_directive("#endif");
     for (int i = 0; i < 64; ++i) process_directive("#ifndef NOPE");
     EXPECT_THROW(process_directive("#define Y"), RunEnded);
-    EXPECT_EQ(find_symbol("Y"), nullptr);
+    EXPECT_EQ(find_symbol("Y"), std::nullopt);
+    EXPECT_EQ(reporter.codes, std::vector<int>{MSG_NESTING_TOO_DEEP});
 }
 
 TEST_F(CondTest, DefineValues) {
@@ -262,74 +257,93 @@ TEST_F(CondTest, DefineValues) {
         {"", "", 1, npos},
     };
     for (const Row& r : rows) {
-        conv->reset();
+        reset_all();
         EXPECT_EQ(define_symbol(r.text), r.after) << r.text;
-        ASSERT_NE(conv->symbols.symbol_list.next, nullptr) << r.text;
-        EXPECT_EQ(conv->symbols.symbol_list.next->name, r.name) << r.text;
-        EXPECT_EQ(conv->symbols.symbol_list.next->value, r.value) << r.text;
+        EXPECT_EQ(defined_names(), std::vector<std::string>{std::string(r.name)}) << r.text;
+        EXPECT_EQ(find_symbol(r.name), r.value) << r.text;
     }
 }
 
 TEST_F(CondTest, EarliestDefinitionFoundAndUndefinedFirst) {
     define_symbol("X 1");
     define_symbol("X 2");
-    ASSERT_NE(find_symbol("X"), nullptr);
-    EXPECT_EQ(find_symbol("X")->value, 1);
+    EXPECT_EQ(find_symbol("X"), 1);
     undefine_symbol("X");
-    ASSERT_NE(find_symbol("X"), nullptr);
-    EXPECT_EQ(find_symbol("X")->value, 2);
+    EXPECT_EQ(find_symbol("X"), 2);
     undefine_symbol("X");
-    EXPECT_EQ(find_symbol("X"), nullptr);
+    EXPECT_EQ(find_symbol("X"), std::nullopt);
     undefine_symbol("X");  // nothing left: no effect
-    EXPECT_EQ(conv->symbols.symbol_tail, &conv->symbols.symbol_list);
-    expect_links_consistent();
+    EXPECT_EQ(find_symbol("X"), std::nullopt);
+    EXPECT_EQ(defined_names(), std::vector<std::string>{});
 }
 
-TEST_F(CondTest, UnlinkKeepsListWhole) {
-    // Tail removed, then a new name: it must still be reachable.
+TEST_F(CondTest, RedefinitionsAreUndefinedInTheOrderMade) {
+    // Other names between them change nothing; a name whose last
+    // definition goes is no longer defined at all.
+    for (int v = 1; v <= 5; ++v) {
+        define_symbol("X " + std::to_string(v));
+        define_symbol("Y" + std::to_string(v));
+    }
+    for (int v = 1; v <= 3; ++v) {
+        EXPECT_EQ(find_symbol("X"), v);
+        undefine_symbol("X");
+    }
+    define_symbol("X 6");
+    for (int v = 4; v <= 6; ++v) {
+        EXPECT_EQ(find_symbol("X"), v);
+        undefine_symbol("X");
+    }
+    EXPECT_EQ(find_symbol("X"), std::nullopt);
+    EXPECT_EQ(defined_names(), (std::vector<std::string>{"Y1", "Y2", "Y3", "Y4", "Y5"}));
+    define_symbol("X 7");
+    EXPECT_EQ(find_symbol("X"), 7);
+}
+
+TEST_F(CondTest, UndefLeavesTheOtherNames) {
+    // The last name made undefined, then a new name: it must be found.
     define_symbol("A");
     undefine_symbol("A");
     define_symbol("B");
-    EXPECT_NE(find_symbol("B"), nullptr);
-    EXPECT_EQ(names_in_order(), std::vector<std::string>{"B"});
-    expect_links_consistent();
+    EXPECT_TRUE(find_symbol("B").has_value());
+    EXPECT_EQ(defined_names(), std::vector<std::string>{"B"});
 
-    // A middle node, then the head's first.
+    // One between others, then the earliest.
     define_symbol("C");
     define_symbol("D");
     undefine_symbol("C");
-    EXPECT_EQ(names_in_order(), (std::vector<std::string>{"B", "D"}));
-    expect_links_consistent();
+    EXPECT_EQ(defined_names(), (std::vector<std::string>{"B", "D"}));
     undefine_symbol("B");
     define_symbol("E");
-    EXPECT_EQ(names_in_order(), (std::vector<std::string>{"D", "E"}));
-    expect_links_consistent();
+    EXPECT_EQ(defined_names(), (std::vector<std::string>{"D", "E"}));
+    EXPECT_EQ(find_symbol("C"), std::nullopt);
 }
 
 TEST_F(CondTest, FindUsesNameUpToBlankAndExactCase) {
     define_symbol("X");
     define_symbol("Name");
-    EXPECT_NE(find_symbol("X // note"), nullptr);
-    EXPECT_NE(find_symbol("X\tmore"), nullptr);
-    EXPECT_EQ(find_symbol("X/*note*/"), nullptr);
-    EXPECT_EQ(find_symbol("name"), nullptr);
-    EXPECT_EQ(find_symbol("NAME"), nullptr);
-    EXPECT_NE(find_symbol("Name"), nullptr);
-    EXPECT_EQ(find_symbol("Nam"), nullptr);
-    EXPECT_EQ(find_symbol(""), nullptr);
+    EXPECT_TRUE(find_symbol("X // note").has_value());
+    EXPECT_TRUE(find_symbol("X\tmore").has_value());
+    EXPECT_FALSE(find_symbol("X/*note*/").has_value());
+    EXPECT_FALSE(find_symbol("name").has_value());
+    EXPECT_FALSE(find_symbol("NAME").has_value());
+    EXPECT_TRUE(find_symbol("Name").has_value());
+    EXPECT_FALSE(find_symbol("Nam").has_value());
+    EXPECT_FALSE(find_symbol("").has_value());
 }
 
-TEST_F(CondTest, ResetSymbolsEmptiesList) {
+TEST_F(CondTest, ResetSymbolsForgetsEveryName) {
     define_symbol("A");
     define_symbol("B");
+    define_symbol("B 2");
     undefine_symbol("A");
-    reset_symbols();
-    EXPECT_EQ(conv->symbols.symbol_list.next, nullptr);
-    EXPECT_EQ(conv->symbols.symbol_tail, &conv->symbols.symbol_list);
-    EXPECT_EQ(find_symbol("B"), nullptr);
+    reset_symbols(symbols);
+    EXPECT_EQ(defined_names(), std::vector<std::string>{});
+    EXPECT_EQ(find_symbol("B"), std::nullopt);
     define_symbol("C");
-    EXPECT_EQ(names_in_order(), std::vector<std::string>{"C"});
-    expect_links_consistent();
+    EXPECT_EQ(defined_names(), std::vector<std::string>{"C"});
+    // B's second definition went with the first.
+    define_symbol("B 3");
+    EXPECT_EQ(find_symbol("B"), 3);
 }
 
 TEST_F(CondTest, CompareOpFlags) {
@@ -402,13 +416,15 @@ TEST_F(CondTest, ConditionsAndTheirResults) {
         {"", false},
     };
     for (const Row& r : rows) {
-        conv->reset();
+        reset_all();
         define_symbol("X 2");
         define_symbol("Z 0");
         define_symbol("NEG -3");
-        conv->conds.cond_stack[0] = COND_DONE;
-        eval_condition(r.condition, 0);
-        EXPECT_EQ(conv->conds.cond_stack[0], r.taken ? COND_TAKEN : COND_SEEKING) << r.condition;
+        EXPECT_EQ(condition_holds(r.condition), r.taken) << r.condition;
+        // An #if of it takes its branch or seeks one.
+        set_stack({none});
+        process_directive("#if " + std::string(r.condition));
+        EXPECT_EQ(stack_now(), std::vector<CondState>{r.taken ? taken : seeking}) << r.condition;
     }
 }
 
@@ -421,40 +437,36 @@ TEST_F(CondTest, ConditionNumbersSaturate) {
         {"LOW == -99999999999", true},
         {"99999999999", true},
     };
-    for (const auto& [condition, taken] : rows) {
-        eval_condition(condition, 0);
-        EXPECT_EQ(conv->conds.cond_stack[0], taken ? COND_TAKEN : COND_SEEKING) << condition;
-    }
+    for (const auto& [condition, holds] : rows) EXPECT_EQ(condition_holds(condition), holds) << condition;
 }
 
 TEST_F(CondTest, EmptyNameDefinedMakesNegationsTrue) {
     // A bare "-d" defines the empty name; "!X" then reads it as defined.
     define_symbol("");
-    eval_condition("!X", 0);
-    EXPECT_EQ(conv->conds.cond_stack[0], COND_TAKEN);
+    EXPECT_TRUE(condition_holds("!X"));
 }
 
 TEST_F(CondTest, ElifAfterTakenBranchNeverEvaluates) {
     // #if 0 / #elif 1 / #elif 1 / #else / #endif
     process_directive("#if 0");
-    EXPECT_EQ(stack_now(), std::vector<int>{COND_SEEKING});
+    EXPECT_EQ(stack_now(), std::vector<CondState>{seeking});
     process_directive("#elif 1");
-    EXPECT_EQ(stack_now(), std::vector<int>{COND_TAKEN});
+    EXPECT_EQ(stack_now(), std::vector<CondState>{taken});
     process_directive("#elif 1");
-    EXPECT_EQ(stack_now(), std::vector<int>{COND_DONE});
+    EXPECT_EQ(stack_now(), std::vector<CondState>{done});
     process_directive("#else");
-    EXPECT_EQ(stack_now(), std::vector<int>{COND_DONE});
+    EXPECT_EQ(stack_now(), std::vector<CondState>{done});
     process_directive("#endif");
-    EXPECT_EQ(stack_now(), std::vector<int>{COND_NONE});
+    EXPECT_EQ(stack_now(), std::vector<CondState>{none});
 }
 
 TEST_F(CondTest, NestedInSeekingIsOffThenOuterElseTakes) {
     process_directive("#if 0");
     process_directive("#if 1");
-    EXPECT_EQ(stack_now(), (std::vector<int>{COND_SEEKING, COND_OFF}));
+    EXPECT_EQ(stack_now(), (std::vector<CondState>{seeking, off}));
     process_directive("#endif");
     process_directive("#else");
-    EXPECT_EQ(stack_now(), std::vector<int>{COND_TAKEN});
+    EXPECT_EQ(stack_now(), std::vector<CondState>{taken});
 }
 
 }  // namespace

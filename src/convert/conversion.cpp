@@ -32,7 +32,7 @@ void Conversion::reset() {
     input.kept_end = Mark{};
     scan::reset(scanner);
     to_ansi::reset(ansi);
-    to_kr::reset(kr);
+    kr.reset();
     cond::reset(conds);
     cond::reset_symbols(symbols);
     open_conditions.clear();
@@ -85,13 +85,13 @@ Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::ParenHint& h
         if (converted == 1) return Pos{};
         return paren.plus(1);
     }
-    return to_kr::convert_to_kr(kr, options, input, hint, dst, paren);
+    return kr.convert_to_kr(hint, dst, paren);
 }
 
 bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
                            const scan::ScanState& st) {
     if (options.on(OPT_LAYOUT) && before_mark(at, input.kept_end)) return false;
-    return to_kr::replace_void_word(options, st.in_define, at, dst, at_line_start ? 1 : 0) == 1;
+    return kr.replace_void_word(st.in_define, at, dst, at_line_start);
 }
 
 void Conversion::paren_past_limit(Pos paren, const scan::ParenHint& hint) {
@@ -307,7 +307,7 @@ bool Conversion::copy_unchanged_lines() {
         if (next >= block.size() || block[next] != '#') break;
     }
     if (last.data() == nullptr) return false;
-    kr.out_decl_count = 0;
+    kr.forget_declarations();
     if (options.on(OPT_TO_KR)) {
         // Converting to old style reads no type line.
     } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
@@ -330,8 +330,9 @@ void Conversion::write_kr_declarations(std::string_view eol) {
         lifted.pending_comments.clear();
         lifted.pending_length = 0;
     }
-    for (int i = 0; i < kr.out_decl_count; ++i) {
-        std::string& decl = kr.out_decls[static_cast<std::size_t>(i)];
+    const std::span<std::string> decls = kr.declarations();
+    for (std::size_t i = 0; i < decls.size(); ++i) {
+        std::string& decl = decls[i];
         remove_word(decl, options.const_word);
         collapse_blanks(decl);
         std::string comment;
@@ -347,7 +348,7 @@ void Conversion::write_kr_declarations(std::string_view eol) {
         write_out(output, decl);
         write_out(output, ";");
         if (!comment.empty()) write_out(output, " " + comment);
-        if (i + 1 == kr.out_decl_count && !beside_last.empty()) write_out(output, " " + beside_last);
+        if (i + 1 == decls.size() && !beside_last.empty()) write_out(output, " " + beside_last);
         write_line(output, "", eol);
     }
 }
@@ -368,7 +369,7 @@ void Conversion::convert_input() {
             return;
         }
         queue.lookahead = 0;
-        kr.out_decl_count = 0;
+        kr.forget_declarations();
         lifted.pending_comments.clear();
         lifted.pending_length = 0;
 
@@ -384,7 +385,7 @@ void Conversion::convert_input() {
         write_line(output, out_line, eol);
 
         if (options.on(OPT_TO_KR)) {
-            if (kr.out_decl_count > 0) write_kr_declarations(eol);
+            if (!kr.declarations().empty()) write_kr_declarations(eol);
         } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
             // The type-only line is read for the recorded headers alone.
             note_type_line(type_line.text, out_line, out_line);

@@ -40,11 +40,11 @@ public:
     std::uint64_t limit_noted_seq = 0;  // the line message 6 was last written for
     scan::Scanner scanner;
     to_ansi::AnsiState ansi;
-    to_kr::KrState kr;
     cond::CondStack conds;
     cond::Symbols symbols;
     LiftedComments lifted;
     HeaderInput input{queue, lifted, *this};
+    to_kr::KrConverter kr{options, input};
     // The lines of the conditionals open here, innermost last (as many as
     // the scanner follows), for the listing of alternative headers.
     struct Condition {

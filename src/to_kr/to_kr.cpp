@@ -9,11 +9,11 @@
 
 namespace zade::to_kr {
 
-void reset(KrState& st) {
-    st.param_text.clear();
-    for (std::string& d : st.out_decls) d.clear();
-    st.out_decl_count = 0;
-    st.names.param_count = 0;
+void KrConverter::reset() {
+    param_text_.clear();
+    for (std::string& d : out_decls_) d.clear();
+    out_decl_count_ = 0;
+    names_.param_count = 0;
 }
 
 namespace {
@@ -40,13 +40,6 @@ Pos closing_paren(Pos end) { return Pos{end.line, end.at - 1}; }
 
 void space_if_asked(const Options& opt, std::string& list) {
     if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
-}
-
-// Appends the types of list (ending with ",") without their names.
-void append_types(KrState& st, const Options& opt, std::string& out_line, std::string_view list) {
-    std::string& types = strip_param_names(st, opt, list);
-    space_if_asked(opt, types);
-    out_line += types;
 }
 
 // Bytes that would change the scanner's state: text holding none of them can
@@ -122,18 +115,28 @@ bool names_a_type(const ParamNames& names) {
     return false;
 }
 
-Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
-                    std::string& out_line, Pos paren) {
+}  // namespace
+
+// Appends the types of list (ending with ",") without their names.
+void KrConverter::append_types(std::string& out_line, std::string_view list) {
+    std::string& types = strip_param_names(list);
+    space_if_asked(opt_, types);
+    out_line += types;
+}
+
+Pos KrConverter::convert_in_body(const scan::ParenHint& hint, std::string& out_line, Pos paren) {
+    const Options& opt = opt_;
+    HeaderInput& in = in_;
     const Pos candidate = hint.candidate;
     // A cast or an expression ("= (int (*)(int)) 0") holds no prototype's list.
     if (candidate.none() || pos_after(candidate, paren) || !hint.in_candidate ||
-        is_group_before_list(paren) == 1 || !list_may_follow(out_line))
+        is_group_before_list(paren) || !list_may_follow(out_line))
         return paren.plus(1);
     // Converting to prototypes must not take a prototype's types away:
     // only -a drops the list, and -x keeps the types.
     if (!opt.on(OPT_TO_KR | OPT_XC)) return paren.plus(1);
     in.lines.begin_lookahead();
-    std::string& list = st.list;
+    std::string& list = list_;
     // With -l the lines of the list leave the queue only when it is converted.
     const bool layout = opt.on(OPT_LAYOUT);
     Pos end = copy_param_list(in.lines, list, paren.plus(1), !layout);
@@ -150,7 +153,7 @@ Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan
     // ("HUP done(TRICKED);", "int NDECL(name);") more often than a
     // prototype of type names: taking the names away would change the call.
     list += ')';
-    if (split_names(st.names, in.reporter, list) == 1 && !names_a_type(st.names)) {
+    if (split_names(names_, in.reporter, list) == 1 && !names_a_type(names_)) {
         if (layout) return keep_list(in, paren, end, in.lifted.pending_length);
         out_line += list;
         return end;
@@ -159,17 +162,18 @@ Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan
     list.pop_back();
     if (!opt.on(OPT_XC)) return closing_paren(end);
     list += ',';
-    append_types(st, opt, out_line, list);
+    append_types(out_line, list);
     return end;
 }
 
-Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std::string& out_line,
-                          Pos paren) {
+Pos KrConverter::convert_at_file_scope(std::string& out_line, Pos paren) {
+    const Options& opt = opt_;
+    HeaderInput& in = in_;
     if (!list_may_follow(out_line) || holds_arguments(out_line, paren)) return paren.plus(1);
     Pos s = skip_line_blanks(paren.plus(1));
     if (s.c() == '*') return s;
     in.lines.begin_lookahead();
-    std::string& list = st.list;
+    std::string& list = list_;
     // With -l the lines of the list leave the queue only when it is
     // converted: keep() leaves it as it stands, converted() takes them.
     const bool layout = opt.on(OPT_LAYOUT);
@@ -184,7 +188,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     const std::size_t noted = lifted.pending_length;
     Pos q = skip_to_code(in, end);
     const char c = q.c();
-    std::string& rest = st.rest;
+    std::string& rest = rest_;
     auto withdraw_comments = [&]() {
         lifted.pending_comments.resize(noted);
         lifted.pending_length = noted;
@@ -198,10 +202,10 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     int names_only = -1;
     auto is_names_only = [&]() {
         if (names_only < 0) {
-            std::string& bare = st.bare_list;
+            std::string& bare = bare_list_;
             blank_comments(bare, list);
             normalise_blanks(bare);
-            names_only = split_names(st.names, in.reporter, bare);
+            names_only = split_names(names_, in.reporter, bare);
         }
         return names_only == 1;
     };
@@ -228,7 +232,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
             in.lines.rewind_lookahead(read);
         }
     }
-    if (q.line == end.line && is_ident_start(c) && (!is_names_only() || names_a_type(st.names))) {
+    if (q.line == end.line && is_ident_start(c) && (!is_names_only() || names_a_type(names_))) {
         // A prototype whose attribute macros stand before its terminator
         // keeps them on its line; they are copied as they are ("(void)"
         // and "()" too: "void die(void) __attribute__((noreturn));").
@@ -236,14 +240,14 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         if (!term.none()) {
             withdraw_comments();
             converted();
-            if (opt.on(OPT_XC)) append_types(st, opt, out_line, list);
+            if (opt.on(OPT_XC)) append_types(out_line, list);
             else out_line += ')';
             out_line.append(end.line->text, end.at, term.at - end.at);
             return term;
         }
     }
     if ((c == ';' || c == ',') && is_macro_name_before(out_line) && is_names_only() &&
-        st.names.param_count > 0) {
+        names_.param_count > 0) {
         // "int NDECL(set_trap);": a macro that makes the prototype from a
         // name; taking the name away would leave the macro without it.
         if (layout) return keep();
@@ -255,7 +259,7 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     if (c == ';' || c == ',' || c == ')') {
         converted();
         if (opt.on(OPT_XC)) {
-            append_types(st, opt, out_line, list);
+            append_types(out_line, list);
             if (q.line == end.line && lifted.pending_length > noted) {
                 // A comment before the terminator stays in place.
                 withdraw_comments();
@@ -282,13 +286,13 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
         c == '{' && !is_macro_name_before(out_line) && rest.find('\0') == std::string::npos;
     const bool names = definition && is_names_only();
     const bool rewritten = definition && !names && !is_variadic(list);
-    const bool void_list = names && st.names.param_count > 0 && st.names.param_names[0] == "void" &&
+    const bool void_list = names && names_.param_count > 0 && names_.param_names[0] == "void" &&
                            !keeps_void(opt);
     if (layout && !rewritten && !void_list) return keep();
     converted();
     if (rewritten) {
         strip_comments(rest);
-        std::string& name_list = build_kr_header(st, opt, in.reporter, list);
+        std::string& name_list = build_kr_header(list);
         space_if_asked(opt, name_list);
         if (layout) {
             // A long name list is broken after its commas, as a header.
@@ -318,12 +322,9 @@ Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std:
     return Pos{};
 }
 
-}  // namespace
-
-Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
-                  std::string& out_line, Pos paren) {
-    if (hint.brace_depth != 0) return convert_in_body(st, opt, in, hint, out_line, paren);
-    return convert_at_file_scope(st, opt, in, out_line, paren);
+Pos KrConverter::convert_to_kr(const scan::ParenHint& hint, std::string& out_line, Pos paren) {
+    if (hint.brace_depth != 0) return convert_in_body(hint, out_line, paren);
+    return convert_at_file_scope(out_line, paren);
 }
 
 std::size_t skip_const_word(std::string_view const_word, std::string_view text) {
@@ -387,9 +388,10 @@ std::string_view without_attribute_macro(std::string_view decl) {
 
 }  // namespace
 
-std::string& build_kr_header(KrState& st, const Options& opt, Reporter& reporter,
-                             std::string_view list) {
-    std::string& param_text = st.param_text;
+std::string& KrConverter::build_kr_header(std::string_view list) {
+    const Options& opt = opt_;
+    Reporter& reporter = in_.reporter;
+    std::string& param_text = param_text_;
     param_text.clear();
     std::string entry, decl, head, name;
     std::size_t p = skip_const_word(opt.const_word, list);
@@ -411,18 +413,18 @@ std::string& build_kr_header(KrState& st, const Options& opt, Reporter& reporter
             if (split_at_last(named, "* \t", head, name) == 0) name = named;
             trim_right(name);
             param_text += name;
-            std::string& stored = st.out_decls[static_cast<std::size_t>(st.out_decl_count)];
+            std::string& stored = out_decls_[static_cast<std::size_t>(out_decl_count_)];
             stored = entry;
             trim_right(stored);
             fix_kr_decl(opt, stored);
-            if (++st.out_decl_count >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
+            if (++out_decl_count_ >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
         } else if (!decl.starts_with("...")) {
             param_text += decl;
-            std::string& stored = st.out_decls[static_cast<std::size_t>(st.out_decl_count)];
+            std::string& stored = out_decls_[static_cast<std::size_t>(out_decl_count_)];
             trim_right(entry);
             stored = "int ";
             stored += entry;
-            if (++st.out_decl_count >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
+            if (++out_decl_count_ >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
         } else {
             param_text += "...";
         }
@@ -502,8 +504,9 @@ void declarator_shape(std::string& dst, std::string_view text) {
 
 }  // namespace
 
-std::string& strip_param_names(KrState& st, const Options& opt, std::string_view list) {
-    std::string& param_text = st.param_text;
+std::string& KrConverter::strip_param_names(std::string_view list) {
+    const Options& opt = opt_;
+    std::string& param_text = param_text_;
     param_text.clear();
     std::string entry, part, head, tail, brackets;
     std::size_t p = skip_const_word(opt.const_word, list);
@@ -538,30 +541,30 @@ std::string& strip_param_names(KrState& st, const Options& opt, std::string_view
     return param_text;
 }
 
-int is_group_before_list(Pos paren) {
+bool is_group_before_list(Pos paren) {
     std::string_view rest = paren.rest();
     std::size_t close = rest.find(')');
-    if (close == npos) return 0;
+    if (close == npos) return false;
     std::size_t k = close + 1;
     while (k < rest.size() && is_blank(rest[k])) ++k;
-    return k < rest.size() && rest[k] == '(' ? 1 : 0;
+    return k < rest.size() && rest[k] == '(';
 }
 
-int replace_void_word(const Options& opt, int in_define, Pos text, std::string& out_line,
-                      int at_line_start) {
-    if (keeps_void(opt)) return 0;
-    if (!text.rest().starts_with("void")) return 0;
-    if (at_line_start == 0 && !is_blank(text.before())) return 0;
+bool KrConverter::replace_void_word(bool in_define, Pos text, std::string& out_line,
+                                    bool at_line_start) const {
+    if (keeps_void(opt_)) return false;
+    if (!text.rest().starts_with("void")) return false;
+    if (!at_line_start && !is_blank(text.before())) return false;
     // A void that ends its line is the return type of the header below it;
     // in a directive it may be what a macro stands for, and stays.
     const bool ends_line = text.at + 4 == text.line->text.size();
-    if (!is_blank(text.c(4)) && !(ends_line && in_define == 0)) return 0;
+    if (!is_blank(text.c(4)) && !(ends_line && !in_define)) return false;
     std::size_t k = 4;
     while (is_blank(text.c(k))) ++k;
     const char* word = text.c(k) == '*' ? "char" : "int";
-    if (at_line_start == 0) out_line.pop_back();
+    if (!at_line_start) out_line.pop_back();
     out_line += word;
-    return 1;
+    return true;
 }
 
 }  // namespace zade::to_kr

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,26 +15,56 @@
 
 namespace zade::to_kr {
 
-struct KrState {
-    std::string param_text;  // a rebuilt parameter list ending with ")"
+// The converter to old style (-a) of one conversion. It reads a header's
+// further lines, lifts its comments and reports through the HeaderInput it
+// is given; the options and the input outlive it.
+class KrConverter {
+public:
+    KrConverter(const Options& opt, HeaderInput& in) : opt_(opt), in_(in) {}
+    KrConverter(const KrConverter&) = delete;
+    KrConverter& operator=(const KrConverter&) = delete;
+
+    // Forgets what the last input left: the next converts as if alone.
+    void reset();
+
+    // Called at a "(" with -a or inside braces (hint: what the scan that met
+    // it knows); returns where the scan goes on, or none when the rest of the
+    // line has been queued.
+    Pos convert_to_kr(const scan::ParenHint& hint, std::string& out_line, Pos paren);
+
+    // At a "v": replaces the word void by int or char; true when it did.
+    // in_define: the line belongs to a directive.
+    bool replace_void_word(bool in_define, Pos text, std::string& out_line, bool at_line_start) const;
+
+    // list: the parameters without parentheses, ending with ",". Stores
+    // their declarations and returns the name list and ")".
+    std::string& build_kr_header(std::string_view list);
+
+    // list ending with ","; returns the types and ")".
+    std::string& strip_param_names(std::string_view list);
+
+    // The declarations stored for the header just rewritten, as written
+    // before the word const goes.
+    std::span<std::string> declarations() {
+        return {out_decls_.data(), static_cast<std::size_t>(out_decl_count_)};
+    }
+    void forget_declarations() { out_decl_count_ = 0; }
+
+private:
+    Pos convert_in_body(const scan::ParenHint& hint, std::string& out_line, Pos paren);
+    Pos convert_at_file_scope(std::string& out_line, Pos paren);
+    void append_types(std::string& out_line, std::string_view list);
+
+    const Options& opt_;
+    HeaderInput& in_;
+    std::string param_text_;  // a rebuilt parameter list ending with ")"
     // The declarations of a rebuilt header, written after its line.
-    std::array<std::string, MAX_PARAMS> out_decls;
-    int out_decl_count = 0;
-    ParamNames names;        // a list read for plain names
-    std::string list, rest;  // work buffers
-    std::string bare_list;   // the list with its comments blanked
+    std::array<std::string, MAX_PARAMS> out_decls_;
+    int out_decl_count_ = 0;
+    ParamNames names_;         // a list read for plain names
+    std::string list_, rest_;  // work buffers
+    std::string bare_list_;    // the list with its comments blanked
 };
-
-// Called at a "(" with -a or inside braces (hint: what the scan that met
-// it knows); returns where the scan goes on, or none when the rest of the
-// line has been queued.
-Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
-                  std::string& out_line, Pos paren);
-
-// list: the parameters without parentheses, ending with ",". Fills
-// out_decls and returns param_text holding the name list and ")".
-std::string& build_kr_header(KrState& st, const Options& opt, Reporter& reporter,
-                             std::string_view list);
 
 // Rewrites one declaration for compilers without void and prototypes.
 void fix_kr_decl(const Options& opt, std::string& decl);
@@ -41,17 +72,7 @@ void fix_kr_decl(const Options& opt, std::string& decl);
 // Index after the leading blanks and a leading const_word with its blanks.
 std::size_t skip_const_word(std::string_view const_word, std::string_view text);
 
-// list ending with ","; returns param_text holding the types and ")".
-std::string& strip_param_names(KrState& st, const Options& opt, std::string_view list);
-
-// 1 when the first ")" after paren is followed, after blanks, by "(".
-int is_group_before_list(Pos paren);
-
-// At a "v": replaces the word void by int or char; 1 when it did.
-// in_define: the line belongs to a directive.
-int replace_void_word(const Options& opt, int in_define, Pos text, std::string& out_line,
-                      int at_line_start);
-
-void reset(KrState& st);
+// True when the first ")" after paren is followed, after blanks, by "(".
+bool is_group_before_list(Pos paren);
 
 }  // namespace zade::to_kr

@@ -44,7 +44,14 @@ public:
     cond::Symbols symbols;
     LiftedComments lifted;
     HeaderInput input{queue, lifted, *this};
-    to_kr::KrConverter kr{options, input};
+    // The output block as the converter to old style writes to it.
+    struct KrOutput final : to_kr::TextOut {
+        Output& out;
+        explicit KrOutput(Output& o) : out(o) {}
+        void write(std::string_view text) override { write_out(out, text); }
+    };
+    KrOutput kr_output{output};
+    to_kr::KrConverter kr{options, input, kr_output};
     // The lines of the conditionals open here, innermost last (as many as
     // the scanner follows), for the listing of alternative headers.
     struct Condition {
@@ -104,12 +111,6 @@ public:
 
     // To err_stream, or held.
     void write_message(const std::string& message);
-
-private:
-    // Converting to old style: the declarations of the parameters of the
-    // header just written (there is one at least) go out after it, one a
-    // line.
-    void write_kr_declarations(std::string_view eol);
 };
 
 }  // namespace zade::convert

@@ -541,6 +541,92 @@ std::string& KrConverter::strip_param_names(std::string_view list) {
     return param_text;
 }
 
+namespace {
+
+// True when text is one block comment and its line end: a comment that
+// stood after a list, lifted.
+bool single_comment_line(std::string_view text) {
+    if (text.size() < 5 || text.back() != '\n' || text.compare(0, 2, "/*") != 0) return false;
+    const std::size_t close = text.find("*/");
+    return close + 3 == text.size();
+}
+
+// Moves a block comment that ends a declaration ("char *b /* the b */")
+// into comment, trimming the blanks before it.
+void take_trailing_comment(std::string& decl, std::string& comment) {
+    if (decl.size() < 4 || decl.compare(decl.size() - 2, 2, "*/") != 0) return;
+    const std::size_t open = decl.rfind("/*", decl.size() - 2);
+    if (open == std::string::npos || decl.find("*/", open + 2) != decl.size() - 2) return;
+    std::size_t end = open;
+    while (end > 0 && is_blank(decl[end - 1])) --end;
+    if (end == 0) return;
+    comment.assign(decl, open, std::string::npos);
+    decl.resize(end);
+}
+
+// Moves the block comments that begin a declaration ("/* the b */ char
+// *b": one that stood on a line of its own before it) into comments.
+void take_leading_comments(std::string& decl, std::vector<std::string>& comments) {
+    std::size_t p = skip_blanks(decl);
+    while (decl.compare(p, 2, "/*") == 0) {
+        const std::size_t close = decl.find("*/", p + 2);
+        if (close == std::string::npos) break;
+        comments.push_back(decl.substr(p, close + 2 - p));
+        p = close + 2;
+        p += skip_blanks(std::string_view(decl).substr(p));
+    }
+    // A declaration that is comments alone keeps them.
+    if (p == decl.size()) {
+        comments.clear();
+        return;
+    }
+    decl.erase(0, p);
+}
+
+}  // namespace
+
+void KrConverter::write_declarations(std::string_view eol) {
+    if (out_decl_count_ == 0) return;
+    // With -l a comment that ended a parameter follows its declaration's
+    // ";", and one after the list goes beside the last declaration rather
+    // than after them all.
+    const bool layout = opt_.on(OPT_LAYOUT);
+    LiftedComments& lifted = in_.lifted;
+    std::string beside_last;
+    if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
+        beside_last = lifted.pending_comments.substr(0, lifted.pending_comments.size() - 1);
+        lifted.pending_comments.clear();
+        lifted.pending_length = 0;
+    }
+    for (int i = 0; i < out_decl_count_; ++i) {
+        std::string& decl = out_decls_[static_cast<std::size_t>(i)];
+        remove_word(decl, opt_.const_word);
+        collapse_blanks(decl);
+        std::string comment;
+        std::vector<std::string> before;
+        if (layout) {
+            take_leading_comments(decl, before);
+            take_trailing_comment(decl, comment);
+        }
+        for (const std::string& c : before) {
+            out_.write(c);
+            out_.write(eol);
+        }
+        out_.write(decl);
+        out_.write(";");
+        if (!comment.empty()) {
+            out_.write(" ");
+            out_.write(comment);
+        }
+        if (i + 1 == out_decl_count_ && !beside_last.empty()) {
+            out_.write(" ");
+            out_.write(beside_last);
+        }
+        out_.write(eol);
+    }
+    out_decl_count_ = 0;
+}
+
 bool is_group_before_list(Pos paren) {
     std::string_view rest = paren.rest();
     std::size_t close = rest.find(')');

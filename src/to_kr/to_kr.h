@@ -15,12 +15,22 @@
 
 namespace zade::to_kr {
 
+// Where the converter writes the lines it adds after a header's line.
+class TextOut {
+public:
+    virtual void write(std::string_view text) = 0;
+
+protected:
+    ~TextOut() = default;
+};
+
 // The converter to old style (-a) of one conversion. It reads a header's
 // further lines, lifts its comments and reports through the HeaderInput it
-// is given; the options and the input outlive it.
+// is given, and writes the declarations of a rewritten header to `out`;
+// the options, the input and the output outlive it.
 class KrConverter {
 public:
-    KrConverter(const Options& opt, HeaderInput& in) : opt_(opt), in_(in) {}
+    KrConverter(const Options& opt, HeaderInput& in, TextOut& out) : opt_(opt), in_(in), out_(out) {}
     KrConverter(const KrConverter&) = delete;
     KrConverter& operator=(const KrConverter&) = delete;
 
@@ -36,6 +46,11 @@ public:
     // in_define: the line belongs to a directive.
     bool replace_void_word(bool in_define, Pos text, std::string& out_line, bool at_line_start) const;
 
+    // After the line of the current input line went out, ending with eol:
+    // the declarations of the parameters of a header rewritten in it go
+    // out, one a line, and are forgotten.
+    void write_declarations(std::string_view eol);
+
     // list: the parameters without parentheses, ending with ",". Stores
     // their declarations and returns the name list and ")".
     std::string& build_kr_header(std::string_view list);
@@ -45,10 +60,9 @@ public:
 
     // The declarations stored for the header just rewritten, as written
     // before the word const goes.
-    std::span<std::string> declarations() {
+    std::span<const std::string> declarations() const {
         return {out_decls_.data(), static_cast<std::size_t>(out_decl_count_)};
     }
-    void forget_declarations() { out_decl_count_ = 0; }
 
 private:
     Pos convert_in_body(const scan::ParenHint& hint, std::string& out_line, Pos paren);
@@ -57,6 +71,7 @@ private:
 
     const Options& opt_;
     HeaderInput& in_;
+    TextOut& out_;
     std::string param_text_;  // a rebuilt parameter list ending with ")"
     // The declarations of a rebuilt header, written after its line.
     std::array<std::string, MAX_PARAMS> out_decls_;

@@ -20,6 +20,7 @@ namespace {
 constexpr int NO_OPTS = 0;
 constexpr int XC = zade::OPT_XC;
 constexpr int KEEP_VOID = zade::OPT_KEEP_VOID;
+constexpr int LAYOUT = zade::OPT_LAYOUT;
 
 // Serves the lines a test gives, in order, as the read-ahead queue serves
 // the input: read ahead, taken, given back, and a rest pushed in front.
@@ -65,6 +66,13 @@ public:
     }
 };
 
+// Collects what the converter writes.
+class FakeOut final : public zade::to_kr::TextOut {
+public:
+    std::string text;
+    void write(std::string_view t) override { text.append(t); }
+};
+
 // What a converter is built with, and the converter.
 struct Rig {
     zade::Options options;
@@ -72,7 +80,8 @@ struct Rig {
     zade::LiftedComments lifted;
     FakeReporter reporter;
     zade::HeaderInput input{feed, lifted, reporter};
-    zade::to_kr::KrConverter kr{options, input};
+    FakeOut out;
+    zade::to_kr::KrConverter kr{options, input, out};
 
     explicit Rig(const zade::Options& o) : options(o) { feed.reporter = &reporter; }
 };
@@ -88,7 +97,7 @@ void start(int opts, const char* word) {
 }
 
 std::vector<std::string> stored_decls() {
-    const std::span<std::string> d = rig->kr.declarations();
+    const std::span<const std::string> d = rig->kr.declarations();
     return std::vector<std::string>(d.begin(), d.end());
 }
 
@@ -229,6 +238,70 @@ TEST_P(BuildKrHeaderTooMany, SixtyFourthEndsTheRunWithMessage3) {
 
 // Typed parameters and parameters without a type count alike.
 INSTANTIATE_TEST_SUITE_P(Kinds, BuildKrHeaderTooMany, ::testing::Values("int a", "a"));
+
+// ---------------------------------------------------------------------------
+// write_declarations
+
+struct WriteRow {
+    const char* list;    // the list build_kr_header stored declarations for
+    int opts;
+    const char* lifted;  // the comments lifted out of the header
+    const char* eol;     // how the header's line ended
+    const char* want;
+    const char* lifted_after;
+};
+
+void PrintTo(const WriteRow& r, std::ostream* os) { *os << '"' << r.list << '"'; }
+
+class WriteDeclarations : public ::testing::TestWithParam<WriteRow> {};
+
+TEST_P(WriteDeclarations, OneALineAfterTheHeader) {
+    const WriteRow& r = GetParam();
+    start(r.opts, "const");
+    build_kr_header(r.list);
+    rig->lifted.pending_comments = r.lifted;
+    rig->lifted.pending_length = rig->lifted.pending_comments.size();
+    rig->kr.write_declarations(r.eol);
+    EXPECT_EQ(rig->out.text, r.want);
+    EXPECT_EQ(rig->lifted.pending_comments, r.lifted_after);
+    EXPECT_EQ(rig->lifted.pending_length, rig->lifted.pending_comments.size());
+    // They are written once.
+    EXPECT_TRUE(rig->kr.declarations().empty());
+    rig->kr.write_declarations(r.eol);
+    EXPECT_EQ(rig->out.text, r.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WriteDeclarations,
+    ::testing::Values(
+        WriteRow{"int a, char *b,", NO_OPTS, "", "\n", "int a;\nchar *b;\n", ""},
+        // They end as the header's line does.
+        WriteRow{"int a, char *b,", NO_OPTS, "", "\r\n", "int a;\r\nchar *b;\r\n", ""},
+        WriteRow{"int a,", NO_OPTS, "", "\r", "int a;\r", ""},
+        // const goes, blanks collapse.
+        WriteRow{"char *const p, void (*cb)(int),", NO_OPTS, "", "\n",
+                 "char * p;\nint (*cb)();\n", ""},
+        // Comments stay in a declaration, and those lifted after the list
+        // go out after them all...
+        WriteRow{"int a /* the a */,", NO_OPTS, "/* c */\n", "\n", "int a /* the a */;\n",
+                 "/* c */\n"},
+        // ...but with -l a comment follows its declaration's ";", one before
+        // it goes on a line of its own, and one comment lifted after the
+        // list goes beside the last declaration.
+        WriteRow{"int a /* the a */, char *b,", LAYOUT, "/* c */\n", "\n",
+                 "int a; /* the a */\nchar *b; /* c */\n", ""},
+        WriteRow{"/* first */ int a,", LAYOUT, "", "\r\n", "/* first */\r\nint a;\r\n", ""},
+        WriteRow{"int a,", LAYOUT, "/* c */\n/* d */\n", "\n", "int a;\n",
+                 "/* c */\n/* d */\n"}));
+
+TEST(WriteDeclarationsNone, NothingStoredWritesNothing) {
+    start(LAYOUT, "const");
+    rig->lifted.pending_comments = "/* c */\n";
+    rig->lifted.pending_length = rig->lifted.pending_comments.size();
+    rig->kr.write_declarations("\n");
+    EXPECT_EQ(rig->out.text, "");
+    EXPECT_EQ(rig->lifted.pending_comments, "/* c */\n");
+}
 
 // ---------------------------------------------------------------------------
 // fix_kr_decl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ protected:
 // the options, the input and the output outlive it.
 class KrConverter {
 public:
-    KrConverter(const Options& opt, HeaderInput& in, TextOut& out) : opt_(opt), in_(in), out_(out) {}
+    KrConverter(const Options& opt, HeaderInput& in, TextOut& out)
+        : opt_(opt), in_(in), out_(out) {}
     KrConverter(const KrConverter&) = delete;
     KrConverter& operator=(const KrConverter&) = delete;
 
@@ -46,9 +48,9 @@ public:
     // in_define: the line belongs to a directive.
     bool replace_void_word(bool in_define, Pos text, std::string& out_line, bool at_line_start) const;
 
-    // After the line of the current input line went out, ending with eol:
-    // the declarations of the parameters of a header rewritten in it go
-    // out, one a line, and are forgotten.
+    // After a converted line went out, ending with eol: the declarations
+    // of the parameters of the header rewritten in it go out, one a line,
+    // and are forgotten. Nothing when none was rewritten.
     void write_declarations(std::string_view eol);
 
     // list: the parameters without parentheses, ending with ",". Stores
@@ -65,9 +67,28 @@ public:
     }
 
 private:
+    struct FileScopeList;
+
     Pos convert_in_body(const scan::ParenHint& hint, std::string& out_line, Pos paren);
-    Pos convert_at_file_scope(std::string& out_line, Pos paren);
     void append_types(std::string& out_line, std::string_view list);
+
+    // At file scope the rules are tried in this order; the first that
+    // applies gives where the scan goes on.
+    Pos convert_at_file_scope(std::string& out_line, Pos paren);
+    std::optional<Pos> keep_definition_returning_function(std::string& out_line,
+                                                          const FileScopeList& l);
+    std::optional<Pos> drop_list_before_attributes(std::string& out_line, FileScopeList& l);
+    std::optional<Pos> keep_name_of_prototype_macro(std::string& out_line, FileScopeList& l);
+    Pos drop_prototype_list(std::string& out_line, const FileScopeList& l);
+    Pos convert_definition(std::string& out_line, FileScopeList& l);
+    void write_name_list(std::string& out_line, Pos paren);
+
+    // What those rules share: the list read, and what they do with it.
+    bool read_file_scope_list(FileScopeList& l, Pos paren, Pos from);
+    bool is_names_only(FileScopeList& l);
+    void withdraw_comments(const FileScopeList& l);
+    Pos keep(const FileScopeList& l);
+    void take_list_lines(const FileScopeList& l);
 
     const Options& opt_;
     HeaderInput& in_;

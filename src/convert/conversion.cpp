@@ -33,7 +33,7 @@ void Conversion::reset() {
     input.kept_end = Mark{};
     scan::reset(scanner);
     to_ansi::reset(ansi);
-    to_kr::reset(kr);
+    kr.reset();
     cond::reset(conds);
     cond::reset_symbols(symbols);
     open_conditions.clear();
@@ -86,13 +86,13 @@ Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::ParenHint& h
         if (converted == 1) return Pos{};
         return paren.plus(1);
     }
-    return to_kr::convert_to_kr(kr, options, input, hint, dst, paren);
+    return kr.convert_to_kr(hint, dst, paren);
 }
 
 bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
                            const scan::ScanState& st) {
     if (options.on(OPT_LAYOUT) && before_mark(at, input.kept_end)) return false;
-    return to_kr::replace_void_word(options, st.in_define, at, dst, at_line_start ? 1 : 0) == 1;
+    return kr.replace_void_word(st.in_define, at, dst, at_line_start);
 }
 
 void Conversion::paren_past_limit(Pos paren, const scan::ParenHint& hint) {
@@ -167,47 +167,6 @@ void note_type_line(std::string& type, std::string_view text, std::string& work)
     const std::size_t start = skip_blanks(text);
     type.assign(text.substr(start, end - start));
 }
-
-// True when text is one block comment and its line end: a comment that
-// stood after a list, lifted.
-bool single_comment_line(std::string_view text) {
-    if (text.size() < 5 || text.back() != '\n' || text.compare(0, 2, "/*") != 0) return false;
-    const std::size_t close = text.find("*/");
-    return close + 3 == text.size();
-}
-
-// Moves a block comment that ends a declaration ("char *b /* the b */")
-// into comment, trimming the blanks before it.
-void take_trailing_comment(std::string& decl, std::string& comment) {
-    if (decl.size() < 4 || decl.compare(decl.size() - 2, 2, "*/") != 0) return;
-    const std::size_t open = decl.rfind("/*", decl.size() - 2);
-    if (open == std::string::npos || decl.find("*/", open + 2) != decl.size() - 2) return;
-    std::size_t end = open;
-    while (end > 0 && is_blank(decl[end - 1])) --end;
-    if (end == 0) return;
-    comment.assign(decl, open, std::string::npos);
-    decl.resize(end);
-}
-
-// Moves the block comments that begin a declaration ("/* the b */ char
-// *b": one that stood on a line of its own before it) into comments.
-void take_leading_comments(std::string& decl, std::vector<std::string>& comments) {
-    std::size_t p = skip_blanks(decl);
-    while (decl.compare(p, 2, "/*") == 0) {
-        const std::size_t close = decl.find("*/", p + 2);
-        if (close == std::string::npos) break;
-        comments.push_back(decl.substr(p, close + 2 - p));
-        p = close + 2;
-        p += skip_blanks(std::string_view(decl).substr(p));
-    }
-    // A declaration that is comments alone keeps them.
-    if (p == decl.size()) {
-        comments.clear();
-        return;
-    }
-    decl.erase(0, p);
-}
-
 }  // namespace
 
 int Conversion::dispatch_line(Line& in, std::string& out) {
@@ -324,7 +283,6 @@ bool Conversion::take_code_lines(std::string_view block, bool branch_active, boo
 }
 
 void Conversion::end_unchanged_lines(std::string_view last) {
-    kr.out_decl_count = 0;
     if (options.on(OPT_TO_KR)) {
         // Converting to old style reads no type line.
     } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
@@ -332,39 +290,6 @@ void Conversion::end_unchanged_lines(std::string_view last) {
         note_type_line(type_line.text, last, out_line);
     } else {
         type_line.text.clear();
-    }
-}
-
-void Conversion::write_kr_declarations(std::string_view eol) {
-    // With -l a comment that ended a parameter follows its declaration's
-    // ";", and one after the list goes beside the last declaration rather
-    // than after them all.
-    const bool layout = options.on(OPT_LAYOUT);
-    std::string beside_last;
-    if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
-        beside_last = lifted.pending_comments.substr(0, lifted.pending_comments.size() - 1);
-        lifted.pending_comments.clear();
-        lifted.pending_length = 0;
-    }
-    for (int i = 0; i < kr.out_decl_count; ++i) {
-        std::string& decl = kr.out_decls[static_cast<std::size_t>(i)];
-        remove_word(decl, options.const_word);
-        collapse_blanks(decl);
-        std::string comment;
-        std::vector<std::string> before;
-        if (layout) {
-            take_leading_comments(decl, before);
-            take_trailing_comment(decl, comment);
-        }
-        for (const std::string& c : before) {
-            write_out(output, c);
-            write_line(output, "", eol);
-        }
-        write_out(output, decl);
-        write_out(output, ";");
-        if (!comment.empty()) write_out(output, " " + comment);
-        if (i + 1 == kr.out_decl_count && !beside_last.empty()) write_out(output, " " + beside_last);
-        write_line(output, "", eol);
     }
 }
 
@@ -399,7 +324,6 @@ void Conversion::convert_lines() {
 
 void Conversion::convert_line() {
     queue.lookahead = 0;
-    kr.out_decl_count = 0;
     lifted.pending_comments.clear();
     lifted.pending_length = 0;
 
@@ -414,7 +338,7 @@ void Conversion::convert_line() {
     write_line(output, out_line, eol);
 
     if (options.on(OPT_TO_KR)) {
-        if (kr.out_decl_count > 0) write_kr_declarations(eol);
+        kr.write_declarations(eol);
     } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
         // The type-only line is read for the recorded headers alone.
         note_type_line(type_line.text, out_line, out_line);

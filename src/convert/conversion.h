@@ -40,11 +40,18 @@ public:
     std::uint64_t limit_noted_seq = 0;  // the line message 6 was last written for
     scan::Scanner scanner;
     to_ansi::AnsiState ansi;
-    to_kr::KrState kr;
     cond::CondStack conds;
     cond::Symbols symbols;
     LiftedComments lifted;
     HeaderInput input{queue, lifted, *this};
+    // The output block as the converter to old style writes to it.
+    struct KrOutput final : to_kr::TextOut {
+        Output& out;
+        explicit KrOutput(Output& o) : out(o) {}
+        void write(std::string_view text) override { write_out(out, text); }
+    };
+    KrOutput kr_output{output};
+    to_kr::KrConverter kr{options, input, kr_output};
     // The lines of the conditionals open here, innermost last (as many as
     // the scanner follows), for the listing of alternative headers.
     struct Condition {
@@ -125,11 +132,6 @@ private:
                          std::string_view& last);
     // What the lines taken leave for the next line: the type line.
     void end_unchanged_lines(std::string_view last);
-
-    // Converting to old style: the declarations of the parameters of the
-    // header just written (there is one at least) go out after it, one a
-    // line.
-    void write_kr_declarations(std::string_view eol);
 };
 
 }  // namespace zade::convert

@@ -21,102 +21,144 @@ bool is_visible(char c) {
 
 bool first_on_line(const Pos& p) { return skip_blanks(p.line->text) == p.at; }
 
+namespace {
+
+// Copying one list: where the copy stands, and how deep in parentheses.
+class ListCopy {
+public:
+    ListCopy(LineFeed& lines, std::string& dst, Pos src) : lines_(lines), dst_(dst), s_(src) {}
+
+    // Copies the next piece of the list; false when it is no list.
+    bool step();
+    bool done() const { return depth_ == 0; }
+    Pos at() const { return s_; }
+
+private:
+    bool next_line();
+    bool copy_line_comment();
+    bool copy_block_comment();
+    void copy_code(char c);
+    void move_comma();
+
+    LineFeed& lines_;
+    std::string& dst_;
+    Pos s_;
+    int depth_ = 1;
+    std::size_t open_comma_ = npos;  // index in dst of a comma nothing visible followed yet
+};
+
+bool ListCopy::step() {
+    if (s_.at_end()) return next_line();
+    const char c = s_.c();
+    // A NUL byte is kept where it stands: a list that holds one is
+    // never rewritten.
+    if (c == '\0') return false;
+    dst_.push_back(c);
+    if (c == ',') {
+        open_comma_ = dst_.size() - 1;
+        s_ = s_.plus(1);
+        return true;
+    }
+    if (c == '/' && s_.c(1) == '/') return copy_line_comment();
+    if (c == '/' && s_.c(1) == '*') return copy_block_comment();
+    copy_code(c);
+    return true;
+}
+
+// Joining a conditional into one line would break it.
+bool ListCopy::next_line() {
+    s_ = start_of(lines_.next_line());
+    return s_.c(skip_blanks(s_.line->text)) != '#';
+}
+
+// The joined list has no line ends: the line comment becomes a block
+// comment, with no delimiter formed inside it.
+bool ListCopy::copy_line_comment() {
+    dst_.push_back('*');
+    s_ = s_.plus(2);
+    while (!s_.at_end()) {
+        const char d = s_.c();
+        if (d == '\0') return false;
+        if (d == '/' && s_.c(1) == '*') {
+            dst_ += "/ *";
+            s_ = s_.plus(2);
+        } else if (d == '*' && s_.c(1) == '/') {
+            dst_ += "* /";
+            s_ = s_.plus(2);
+        } else {
+            dst_.push_back(d);
+            s_ = s_.plus(1);
+        }
+    }
+    dst_ += " */";
+    move_comma();
+    return true;
+}
+
+bool ListCopy::copy_block_comment() {
+    dst_.push_back('*');
+    s_ = s_.plus(2);
+    // The comment goes over a line at a time, up to its "*/".
+    for (;;) {
+        const std::string_view rest = s_.rest();
+        const std::size_t close = lex::comment_close(rest, 0);
+        const std::string_view body = rest.substr(0, close);
+        if (body.find('\0') != npos) return false;
+        dst_.append(body);
+        if (close != npos) {
+            dst_ += "*/";
+            s_ = s_.plus(close + 2);
+            break;
+        }
+        s_ = start_of(lines_.next_line());
+    }
+    if (skip_blanks(s_.rest()) == s_.rest().size()) move_comma();
+    open_comma_ = npos;
+    return true;
+}
+
+// c, just copied, is no comma and opens no comment.
+void ListCopy::copy_code(char c) {
+    if (is_visible(c)) open_comma_ = npos;
+    if (c == '(') ++depth_;
+    if (c == ')') --depth_;
+    s_ = s_.plus(1);
+    if (c == '(' || c == ')') return;
+    // The bytes up to the next one that matters go in one piece; a
+    // visible one among them closes an open comma.
+    const std::string& text = s_.line->text;
+    std::size_t end = s_.at;
+    while (end < text.size()) {
+        const char d = text[end];
+        if (d == ',' || d == '/' || d == '(' || d == ')' || d == '\0') break;
+        if (is_visible(d)) open_comma_ = npos;
+        ++end;
+    }
+    dst_.append(text, s_.at, end - s_.at);
+    s_.at = end;
+}
+
+// A comma left open before a comment that closes its line (the last one
+// of the comment's) moves behind it: the comment is the entry's.
+void ListCopy::move_comma() {
+    if (open_comma_ != npos) {
+        dst_[open_comma_] = ' ';
+        dst_.push_back(',');
+    }
+    open_comma_ = npos;
+}
+
+}  // namespace
+
 Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume) {
     dst.clear();
-    int depth = 1;
-    std::size_t open_comma = npos;  // index in dst of a comma nothing visible followed yet
-    Pos s = src;
-    // A comma left open before a comment that closes its line (the last one
-    // of the comment's) moves behind it: the comment is the entry's.
-    auto move_comma = [&]() {
-        if (open_comma != npos) {
-            dst[open_comma] = ' ';
-            dst.push_back(',');
-        }
-        open_comma = npos;
-    };
-    while (depth > 0) {
-        if (s.at_end()) {
-            s = start_of(lines.next_line());
-            // Joining a conditional into one line would break it.
-            if (s.c(skip_blanks(s.line->text)) == '#') return Pos{};
-            continue;
-        }
-        const char c = s.c();
-        // A NUL byte is kept where it stands: a list that holds one is
-        // never rewritten.
-        if (c == '\0') return Pos{};
-        dst.push_back(c);
-        if (c == ',') {
-            open_comma = dst.size() - 1;
-            s = s.plus(1);
-            continue;
-        }
-        if (c == '/' && s.c(1) == '/') {
-            // The joined list has no line ends: the line comment becomes a
-            // block comment, with no delimiter formed inside it.
-            dst.push_back('*');
-            s = s.plus(2);
-            while (!s.at_end()) {
-                const char d = s.c();
-                if (d == '\0') return Pos{};
-                if (d == '/' && s.c(1) == '*') {
-                    dst += "/ *";
-                    s = s.plus(2);
-                } else if (d == '*' && s.c(1) == '/') {
-                    dst += "* /";
-                    s = s.plus(2);
-                } else {
-                    dst.push_back(d);
-                    s = s.plus(1);
-                }
-            }
-            dst += " */";
-            move_comma();
-            continue;
-        }
-        if (c == '/' && s.c(1) == '*') {
-            dst.push_back('*');
-            s = s.plus(2);
-            // The comment goes over a line at a time, up to its "*/".
-            for (;;) {
-                const std::string_view rest = s.rest();
-                const std::size_t close = lex::comment_close(rest, 0);
-                const std::string_view body = rest.substr(0, close);
-                if (body.find('\0') != npos) return Pos{};
-                dst.append(body);
-                if (close != npos) {
-                    dst += "*/";
-                    s = s.plus(close + 2);
-                    break;
-                }
-                s = start_of(lines.next_line());
-            }
-            if (skip_blanks(s.rest()) == s.rest().size()) move_comma();
-            open_comma = npos;
-            continue;
-        }
-        if (is_visible(c)) open_comma = npos;
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        s = s.plus(1);
-        if (c == '(' || c == ')') continue;
-        // The bytes up to the next one that matters go in one piece; a
-        // visible one among them closes an open comma.
-        const std::string& text = s.line->text;
-        std::size_t end = s.at;
-        while (end < text.size()) {
-            const char d = text[end];
-            if (d == ',' || d == '/' || d == '(' || d == ')' || d == '\0') break;
-            if (is_visible(d)) open_comma = npos;
-            ++end;
-        }
-        dst.append(text, s.at, end - s.at);
-        s.at = end;
-    }
+    ListCopy copy(lines, dst, src);
+    while (!copy.done())
+        if (!copy.step()) return Pos{};
+    // The list ends before its ")".
     dst.pop_back();
     if (consume) lines.consume_lookahead();
-    return s;
+    return copy.at();
 }
 
 Pos keep_list(HeaderInput& in, Pos paren, Pos end, std::size_t noted) {

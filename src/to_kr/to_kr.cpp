@@ -1,5 +1,6 @@
 #include "to_kr/to_kr.h"
 
+#include <optional>
 #include <vector>
 
 #include "lists/wrap_header.h"
@@ -9,11 +10,11 @@
 
 namespace zade::to_kr {
 
-void reset(KrState& st) {
-    st.param_text.clear();
-    for (std::string& d : st.out_decls) d.clear();
-    st.out_decl_count = 0;
-    st.names.param_count = 0;
+void KrConverter::reset() {
+    param_text_.clear();
+    for (std::string& d : out_decls_) d.clear();
+    out_decl_count_ = 0;
+    names_.param_count = 0;
 }
 
 namespace {
@@ -40,13 +41,6 @@ Pos closing_paren(Pos end) { return Pos{end.line, end.at - 1}; }
 
 void space_if_asked(const Options& opt, std::string& list) {
     if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
-}
-
-// Appends the types of list (ending with ",") without their names.
-void append_types(KrState& st, const Options& opt, std::string& out_line, std::string_view list) {
-    std::string& types = strip_param_names(st, opt, list);
-    space_if_asked(opt, types);
-    out_line += types;
 }
 
 // Bytes that would change the scanner's state: text holding none of them can
@@ -122,26 +116,48 @@ bool names_a_type(const ParamNames& names) {
     return false;
 }
 
-Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
-                    std::string& out_line, Pos paren) {
+// The names of a name list ("a, b)"), one each.
+std::vector<std::string> names_in(std::string_view name_list) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < name_list.size(); ++i) {
+        if (name_list[i] != ',' && name_list[i] != ')') continue;
+        std::string_view n = name_list.substr(from, i - from);
+        while (!n.empty() && is_blank(n.front())) n.remove_prefix(1);
+        if (!n.empty()) names.emplace_back(n);
+        from = i + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+// Appends the types of list (ending with ",") without their names.
+void KrConverter::append_types(std::string& out_line, std::string_view list) {
+    std::string& types = strip_param_names(list);
+    space_if_asked(opt_, types);
+    out_line += types;
+}
+
+Pos KrConverter::convert_in_body(const scan::ParenHint& hint, std::string& out_line, Pos paren) {
     const Pos candidate = hint.candidate;
     // A cast or an expression ("= (int (*)(int)) 0") holds no prototype's list.
     if (candidate.none() || pos_after(candidate, paren) || !hint.in_candidate ||
-        is_group_before_list(paren) == 1 || !list_may_follow(out_line))
+        is_group_before_list(paren) || !list_may_follow(out_line))
         return paren.plus(1);
     // Converting to prototypes must not take a prototype's types away:
     // only -a drops the list, and -x keeps the types.
-    if (!opt.on(OPT_TO_KR | OPT_XC)) return paren.plus(1);
-    in.lines.begin_lookahead();
-    std::string& list = st.list;
+    if (!opt_.on(OPT_TO_KR | OPT_XC)) return paren.plus(1);
+    in_.lines.begin_lookahead();
+    std::string& list = list_;
     // With -l the lines of the list leave the queue only when it is converted.
-    const bool layout = opt.on(OPT_LAYOUT);
-    Pos end = copy_param_list(in.lines, list, paren.plus(1), !layout);
+    const bool layout = opt_.on(OPT_LAYOUT);
+    Pos end = copy_param_list(in_.lines, list, paren.plus(1), !layout);
     if (end.none()) return paren.plus(1);
     if (has_argument_entry(list) == 1) {
         // A macro's arguments, copied whole so that no inner list is taken
         // for a prototype's: "void VDECL((*fn), (const char *, ...));".
-        if (layout) return keep_list(in, paren, end, in.lifted.pending_length);
+        if (layout) return keep_list(in_, paren, end, in_.lifted.pending_length);
         out_line += list;
         out_line += ')';
         return end;
@@ -150,180 +166,219 @@ Pos convert_in_body(KrState& st, const Options& opt, HeaderInput& in, const scan
     // ("HUP done(TRICKED);", "int NDECL(name);") more often than a
     // prototype of type names: taking the names away would change the call.
     list += ')';
-    if (split_names(st.names, in.reporter, list) == 1 && !names_a_type(st.names)) {
-        if (layout) return keep_list(in, paren, end, in.lifted.pending_length);
+    if (split_names(names_, in_.reporter, list) == 1 && !names_a_type(names_)) {
+        if (layout) return keep_list(in_, paren, end, in_.lifted.pending_length);
         out_line += list;
         return end;
     }
-    if (layout) in.lines.consume_lookahead();
+    if (layout) in_.lines.consume_lookahead();
     list.pop_back();
-    if (!opt.on(OPT_XC)) return closing_paren(end);
+    if (!opt_.on(OPT_XC)) return closing_paren(end);
     list += ',';
-    append_types(st, opt, out_line, list);
+    append_types(out_line, list);
     return end;
 }
 
-Pos convert_at_file_scope(KrState& st, const Options& opt, HeaderInput& in, std::string& out_line,
-                          Pos paren) {
-    if (!list_may_follow(out_line) || holds_arguments(out_line, paren)) return paren.plus(1);
-    Pos s = skip_line_blanks(paren.plus(1));
-    if (s.c() == '*') return s;
-    in.lines.begin_lookahead();
-    std::string& list = st.list;
-    // With -l the lines of the list leave the queue only when it is
-    // converted: keep() leaves it as it stands, converted() takes them.
-    const bool layout = opt.on(OPT_LAYOUT);
-    Pos end = copy_param_list(in.lines, list, s, !layout);
-    if (end.none()) return paren.plus(1);
-    const int list_lines = layout ? in.lines.lookahead_count() : 0;
-    list += ',';
-    normalise_blanks(list);
-    space_if_asked(opt, list);
+// A list at file scope, read: where it stands and the first code after it.
+struct KrConverter::FileScopeList {
+    Pos paren;  // its "("
+    Pos end;    // after its ")"
+    Pos next;   // the first code after it, the comments before that lifted
+    std::size_t noted = 0;  // the length of the comments lifted before the list
+    int lines = 0;          // with -l: the queued lines the list spans
+    // Whether it is a list of plain names: asked only where a rule needs
+    // it, as a list of 64 names ends the run.
+    std::optional<bool> names_only;
+};
 
-    LiftedComments& lifted = in.lifted;
-    const std::size_t noted = lifted.pending_length;
-    Pos q = skip_to_code(in, end);
-    const char c = q.c();
-    std::string& rest = st.rest;
-    auto withdraw_comments = [&]() {
-        lifted.pending_comments.resize(noted);
-        lifted.pending_length = noted;
-    };
-    auto keep = [&]() { return keep_list(in, paren, end, noted); };
-    auto converted = [&]() {
-        if (layout) in.lines.consume_first(list_lines);
-    };
-    // Read only where a rule needs it: a list of 64 names ends the run.
-    // Comments are no part of a name: "f(a, /* n */ b) int a; int b; {".
-    int names_only = -1;
-    auto is_names_only = [&]() {
-        if (names_only < 0) {
-            std::string& bare = st.bare_list;
-            blank_comments(bare, list);
-            normalise_blanks(bare);
-            names_only = split_names(st.names, in.reporter, bare);
-        }
-        return names_only == 1;
-    };
-    if (c == ')' && q.line == end.line) {
-        // "int (*h(const char *name))(parser_t *p)": a definition returning
-        // a function pointer has no old-style form that keeps its meaning,
-        // so it is left as it is.
-        Pos after = skip_line_blanks(q.plus(1));
-        Pos group = after.c() == '(' ? skip_group(after) : Pos{};
-        if (!group.none()) {
-            withdraw_comments();
-            const int read = in.lines.lookahead_count();
-            Pos brace = skip_to_code(in, group);
-            if (brace.c() == '{') {
-                if (layout) return keep();
-                list.back() = ')';
-                out_line += list;
-                out_line.append(end.line->text, end.at, group.at - end.at);
-                in.lines.push_back_rest(brace.rest(), *brace.line);
-                return Pos{};
-            }
-            // No definition: the lines read past the group are read again.
-            withdraw_comments();
-            in.lines.rewind_lookahead(read);
-        }
+bool KrConverter::read_file_scope_list(FileScopeList& l, Pos paren, Pos from) {
+    in_.lines.begin_lookahead();
+    // With -l the lines of the list leave the queue only when it is
+    // converted: keep() leaves it as it stands, take_list_lines() takes them.
+    const bool layout = opt_.on(OPT_LAYOUT);
+    l.paren = paren;
+    l.end = copy_param_list(in_.lines, list_, from, !layout);
+    if (l.end.none()) return false;
+    l.lines = layout ? in_.lines.lookahead_count() : 0;
+    list_ += ',';
+    normalise_blanks(list_);
+    space_if_asked(opt_, list_);
+    l.noted = in_.lifted.pending_length;
+    l.next = skip_to_code(in_, l.end);
+    return true;
+}
+
+// The comments lifted after the list go back: the scan copies them again.
+void KrConverter::withdraw_comments(const FileScopeList& l) {
+    in_.lifted.pending_comments.resize(l.noted);
+    in_.lifted.pending_length = l.noted;
+}
+
+// With -l the list stays as it stands, lines and bytes.
+Pos KrConverter::keep(const FileScopeList& l) { return keep_list(in_, l.paren, l.end, l.noted); }
+
+// With -l the lines of a converted list leave the queue.
+void KrConverter::take_list_lines(const FileScopeList& l) {
+    if (opt_.on(OPT_LAYOUT)) in_.lines.consume_first(l.lines);
+}
+
+// Comments are no part of a name: "f(a, /* n */ b) int a; int b; {".
+bool KrConverter::is_names_only(FileScopeList& l) {
+    if (!l.names_only) {
+        blank_comments(bare_list_, list_);
+        normalise_blanks(bare_list_);
+        l.names_only = split_names(names_, in_.reporter, bare_list_) == 1;
     }
-    if (q.line == end.line && is_ident_start(c) && (!is_names_only() || names_a_type(st.names))) {
-        // A prototype whose attribute macros stand before its terminator
-        // keeps them on its line; they are copied as they are ("(void)"
-        // and "()" too: "void die(void) __attribute__((noreturn));").
-        Pos term = attribute_tail_end(q);
-        if (!term.none()) {
-            withdraw_comments();
-            converted();
-            if (opt.on(OPT_XC)) append_types(st, opt, out_line, list);
-            else out_line += ')';
-            out_line.append(end.line->text, end.at, term.at - end.at);
-            return term;
+    return *l.names_only;
+}
+
+// "int (*h(const char *name))(parser_t *p)": a definition returning a
+// function pointer has no old-style form that keeps its meaning, so it is
+// left as it is.
+std::optional<Pos> KrConverter::keep_definition_returning_function(std::string& out_line,
+                                                                   const FileScopeList& l) {
+    const Pos q = l.next;
+    if (q.c() != ')' || q.line != l.end.line) return std::nullopt;
+    const Pos after = skip_line_blanks(q.plus(1));
+    const Pos group = after.c() == '(' ? skip_group(after) : Pos{};
+    if (group.none()) return std::nullopt;
+    withdraw_comments(l);
+    const int read = in_.lines.lookahead_count();
+    const Pos brace = skip_to_code(in_, group);
+    if (brace.c() == '{') {
+        if (opt_.on(OPT_LAYOUT)) return keep(l);
+        list_.back() = ')';
+        out_line += list_;
+        out_line.append(l.end.line->text, l.end.at, group.at - l.end.at);
+        in_.lines.push_back_rest(brace.rest(), *brace.line);
+        return Pos{};
+    }
+    // No definition: the lines read past the group are read again.
+    withdraw_comments(l);
+    in_.lines.rewind_lookahead(read);
+    return std::nullopt;
+}
+
+// A prototype whose attribute macros stand before its terminator keeps
+// them on its line; they are copied as they are ("(void)" and "()" too:
+// "void die(void) __attribute__((noreturn));"). A list of names that are
+// no types is a macro's arguments.
+std::optional<Pos> KrConverter::drop_list_before_attributes(std::string& out_line,
+                                                            FileScopeList& l) {
+    const Pos q = l.next;
+    if (q.line != l.end.line || !is_ident_start(q.c())) return std::nullopt;
+    if (is_names_only(l) && !names_a_type(names_)) return std::nullopt;
+    const Pos term = attribute_tail_end(q);
+    if (term.none()) return std::nullopt;
+    withdraw_comments(l);
+    take_list_lines(l);
+    if (opt_.on(OPT_XC)) append_types(out_line, list_);
+    else out_line += ')';
+    out_line.append(l.end.line->text, l.end.at, term.at - l.end.at);
+    return term;
+}
+
+// "int NDECL(set_trap);": a macro that makes the prototype from a name;
+// taking the name away would leave the macro without it.
+std::optional<Pos> KrConverter::keep_name_of_prototype_macro(std::string& out_line,
+                                                             FileScopeList& l) {
+    const char c = l.next.c();
+    if ((c != ';' && c != ',') || !is_macro_name_before(out_line) || !is_names_only(l) ||
+        names_.param_count <= 0)
+        return std::nullopt;
+    if (opt_.on(OPT_LAYOUT)) return keep(l);
+    withdraw_comments(l);
+    list_.back() = ')';
+    out_line += list_;
+    return l.end;
+}
+
+// A prototype, its list followed by ";" or "," or the ")" of a group
+// around it: the list goes, and with -x its types stay.
+Pos KrConverter::drop_prototype_list(std::string& out_line, const FileScopeList& l) {
+    take_list_lines(l);
+    if (opt_.on(OPT_XC)) {
+        append_types(out_line, list_);
+        if (l.next.line == l.end.line && in_.lifted.pending_length > l.noted) {
+            // A comment before the terminator stays in place.
+            withdraw_comments(l);
+            return l.end;
         }
+        // The scan goes on in the terminator's line: it leaves the queue.
+        in_.lines.consume_lookahead();
+        return l.next;
     }
-    if ((c == ';' || c == ',') && is_macro_name_before(out_line) && is_names_only() &&
-        st.names.param_count > 0) {
-        // "int NDECL(set_trap);": a macro that makes the prototype from a
-        // name; taking the name away would leave the macro without it.
-        if (layout) return keep();
-        withdraw_comments();
-        list.back() = ')';
-        out_line += list;
-        return end;
-    }
-    if (c == ';' || c == ',' || c == ')') {
-        converted();
-        if (opt.on(OPT_XC)) {
-            append_types(st, opt, out_line, list);
-            if (q.line == end.line && lifted.pending_length > noted) {
-                // A comment before the terminator stays in place.
-                withdraw_comments();
-                return end;
-            }
-            // The scan goes on in the terminator's line: it leaves the queue.
-            in.lines.consume_lookahead();
-            return q;
-        }
-        // The scan copies the text after the list again, comments included,
-        // and lines read ahead are replayed.
-        withdraw_comments();
-        return closing_paren(end);
-    }
-    // A definition: its list is rewritten, unless it is a macro that makes a
-    // header from its arguments ("VA_DECL(const char *, str)"), a list of
-    // names, or variadic (old style has no "...", and its body would need
-    // other va_ macros). Otherwise the list stays, blanks normalised (with
-    // -l, lines and bytes as they were, and its brace where it was).
-    // The rest of the brace's line loses its comments when the list is
-    // rewritten; one that holds a NUL byte is kept whole, the header too.
-    rest.assign(q.rest());
+    // The scan copies the text after the list again, comments included,
+    // and lines read ahead are replayed.
+    withdraw_comments(l);
+    return closing_paren(l.end);
+}
+
+// A definition: its list is rewritten, unless it is a macro that makes a
+// header from its arguments ("VA_DECL(const char *, str)"), a list of
+// names, or variadic (old style has no "...", and its body would need
+// other va_ macros). Otherwise the list stays, blanks normalised (with -l,
+// lines and bytes as they were, and its brace where it was). The rest of
+// the brace's line loses its comments when the list is rewritten; one that
+// holds a NUL byte is kept whole, the header too.
+Pos KrConverter::convert_definition(std::string& out_line, FileScopeList& l) {
+    const Pos q = l.next;
+    rest_.assign(q.rest());
     const bool definition =
-        c == '{' && !is_macro_name_before(out_line) && rest.find('\0') == std::string::npos;
-    const bool names = definition && is_names_only();
-    const bool rewritten = definition && !names && !is_variadic(list);
-    const bool void_list = names && st.names.param_count > 0 && st.names.param_names[0] == "void" &&
-                           !keeps_void(opt);
-    if (layout && !rewritten && !void_list) return keep();
-    converted();
+        q.c() == '{' && !is_macro_name_before(out_line) && rest_.find('\0') == std::string::npos;
+    const bool names = definition && is_names_only(l);
+    const bool rewritten = definition && !names && !is_variadic(list_);
+    const bool void_list = names && names_.param_count > 0 && names_.param_names[0] == "void" &&
+                           !keeps_void(opt_);
+    if (opt_.on(OPT_LAYOUT) && !rewritten && !void_list) return keep(l);
+    take_list_lines(l);
     if (rewritten) {
-        strip_comments(rest);
-        std::string& name_list = build_kr_header(st, opt, in.reporter, list);
-        space_if_asked(opt, name_list);
-        if (layout) {
-            // A long name list is broken after its commas, as a header.
-            std::vector<std::string> names;
-            std::size_t from = 0;
-            for (std::size_t i = 0; i < name_list.size(); ++i) {
-                if (name_list[i] != ',' && name_list[i] != ')') continue;
-                std::string_view n = std::string_view(name_list).substr(from, i - from);
-                while (!n.empty() && is_blank(n.front())) n.remove_prefix(1);
-                if (!n.empty()) names.emplace_back(n);
-                from = i + 1;
-            }
-            out_line = wrap_header(out_line, names, ")", opt.on(OPT_SPACE_COMMAS) ? " " : "",
-                                            std::string_view(), opt.layout_columns);
-            // The lines it makes end as the header's line does.
-            end_lines_as(out_line, line_end(*paren.line));
-        } else {
-            out_line += name_list;
-        }
+        strip_comments(rest_);
+        write_name_list(out_line, l.paren);
     } else if (void_list) {
         out_line += ')';
     } else {
-        list.back() = ')';
-        out_line += list;
+        list_.back() = ')';
+        out_line += list_;
     }
-    in.lines.push_back_rest(rest, *q.line);
+    in_.lines.push_back_rest(rest_, *q.line);
     return Pos{};
 }
 
-}  // namespace
+// The names of the list take its place in the header; with -l a long name
+// list is broken after its commas, as a header.
+void KrConverter::write_name_list(std::string& out_line, Pos paren) {
+    std::string& name_list = build_kr_header(list_);
+    space_if_asked(opt_, name_list);
+    if (!opt_.on(OPT_LAYOUT)) {
+        out_line += name_list;
+        return;
+    }
+    out_line = wrap_header(out_line, names_in(name_list), ")", opt_.on(OPT_SPACE_COMMAS) ? " " : "",
+                           std::string_view(), opt_.layout_columns);
+    // The lines it makes end as the header's line does.
+    end_lines_as(out_line, line_end(*paren.line));
+}
 
-Pos convert_to_kr(KrState& st, const Options& opt, HeaderInput& in, const scan::ParenHint& hint,
-                  std::string& out_line, Pos paren) {
-    if (hint.brace_depth != 0) return convert_in_body(st, opt, in, hint, out_line, paren);
-    return convert_at_file_scope(st, opt, in, out_line, paren);
+Pos KrConverter::convert_at_file_scope(std::string& out_line, Pos paren) {
+    if (!list_may_follow(out_line) || holds_arguments(out_line, paren)) return paren.plus(1);
+    // "(*fp)", "(*h(...))": a group around a declarator, no list; the
+    // scan goes on inside it.
+    const Pos s = skip_line_blanks(paren.plus(1));
+    if (s.c() == '*') return s;
+    FileScopeList l;
+    if (!read_file_scope_list(l, paren, s)) return paren.plus(1);
+    if (const std::optional<Pos> at = keep_definition_returning_function(out_line, l)) return *at;
+    if (const std::optional<Pos> at = drop_list_before_attributes(out_line, l)) return *at;
+    if (const std::optional<Pos> at = keep_name_of_prototype_macro(out_line, l)) return *at;
+    const char c = l.next.c();
+    if (c == ';' || c == ',' || c == ')') return drop_prototype_list(out_line, l);
+    return convert_definition(out_line, l);
+}
+
+Pos KrConverter::convert_to_kr(const scan::ParenHint& hint, std::string& out_line, Pos paren) {
+    if (hint.brace_depth != 0) return convert_in_body(hint, out_line, paren);
+    return convert_at_file_scope(out_line, paren);
 }
 
 std::size_t skip_const_word(std::string_view const_word, std::string_view text) {
@@ -387,12 +442,11 @@ std::string_view without_attribute_macro(std::string_view decl) {
 
 }  // namespace
 
-std::string& build_kr_header(KrState& st, const Options& opt, Reporter& reporter,
-                             std::string_view list) {
-    std::string& param_text = st.param_text;
+std::string& KrConverter::build_kr_header(std::string_view list) {
+    std::string& param_text = param_text_;
     param_text.clear();
     std::string entry, decl, head, name;
-    std::size_t p = skip_const_word(opt.const_word, list);
+    std::size_t p = skip_const_word(opt_.const_word, list);
     std::size_t next = copy_entry(entry, list.substr(p));
     while (next != npos) {
         // The declarator: up to "[", comments blanked, trimmed both sides.
@@ -411,23 +465,23 @@ std::string& build_kr_header(KrState& st, const Options& opt, Reporter& reporter
             if (split_at_last(named, "* \t", head, name) == 0) name = named;
             trim_right(name);
             param_text += name;
-            std::string& stored = st.out_decls[static_cast<std::size_t>(st.out_decl_count)];
+            std::string& stored = out_decls_[static_cast<std::size_t>(out_decl_count_)];
             stored = entry;
             trim_right(stored);
-            fix_kr_decl(opt, stored);
-            if (++st.out_decl_count >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
+            fix_kr_decl(opt_, stored);
+            if (++out_decl_count_ >= MAX_PARAMS) in_.reporter.fatal(MSG_TOO_MANY_PARAMS);
         } else if (!decl.starts_with("...")) {
             param_text += decl;
-            std::string& stored = st.out_decls[static_cast<std::size_t>(st.out_decl_count)];
+            std::string& stored = out_decls_[static_cast<std::size_t>(out_decl_count_)];
             trim_right(entry);
             stored = "int ";
             stored += entry;
-            if (++st.out_decl_count >= MAX_PARAMS) reporter.fatal(MSG_TOO_MANY_PARAMS);
+            if (++out_decl_count_ >= MAX_PARAMS) in_.reporter.fatal(MSG_TOO_MANY_PARAMS);
         } else {
             param_text += "...";
         }
         p += next;
-        p += skip_const_word(opt.const_word, list.substr(p));
+        p += skip_const_word(opt_.const_word, list.substr(p));
         next = copy_entry(entry, list.substr(p));
         param_text += ',';
     }
@@ -502,11 +556,11 @@ void declarator_shape(std::string& dst, std::string_view text) {
 
 }  // namespace
 
-std::string& strip_param_names(KrState& st, const Options& opt, std::string_view list) {
-    std::string& param_text = st.param_text;
+std::string& KrConverter::strip_param_names(std::string_view list) {
+    std::string& param_text = param_text_;
     param_text.clear();
     std::string entry, part, head, tail, brackets;
-    std::size_t p = skip_const_word(opt.const_word, list);
+    std::size_t p = skip_const_word(opt_.const_word, list);
     std::size_t next = copy_entry(entry, list.substr(p));
     if (entry.empty()) {
         param_text.push_back(')');
@@ -530,7 +584,7 @@ std::string& strip_param_names(KrState& st, const Options& opt, std::string_view
         }
         param_text += ',';
         p += next;
-        p += skip_const_word(opt.const_word, list.substr(p));
+        p += skip_const_word(opt_.const_word, list.substr(p));
         next = copy_entry(entry, list.substr(p));
     }
     if (param_text.empty()) param_text.push_back(',');
@@ -538,30 +592,116 @@ std::string& strip_param_names(KrState& st, const Options& opt, std::string_view
     return param_text;
 }
 
-int is_group_before_list(Pos paren) {
-    std::string_view rest = paren.rest();
-    std::size_t close = rest.find(')');
-    if (close == npos) return 0;
-    std::size_t k = close + 1;
-    while (k < rest.size() && is_blank(rest[k])) ++k;
-    return k < rest.size() && rest[k] == '(' ? 1 : 0;
+namespace {
+
+// True when text is one block comment and its line end: a comment that
+// stood after a list, lifted.
+bool single_comment_line(std::string_view text) {
+    if (text.size() < 5 || text.back() != '\n' || text.compare(0, 2, "/*") != 0) return false;
+    const std::size_t close = text.find("*/");
+    return close + 3 == text.size();
 }
 
-int replace_void_word(const Options& opt, int in_define, Pos text, std::string& out_line,
-                      int at_line_start) {
-    if (keeps_void(opt)) return 0;
-    if (!text.rest().starts_with("void")) return 0;
-    if (at_line_start == 0 && !is_blank(text.before())) return 0;
+// Moves a block comment that ends a declaration ("char *b /* the b */")
+// into comment, trimming the blanks before it.
+void take_trailing_comment(std::string& decl, std::string& comment) {
+    if (decl.size() < 4 || decl.compare(decl.size() - 2, 2, "*/") != 0) return;
+    const std::size_t open = decl.rfind("/*", decl.size() - 2);
+    if (open == std::string::npos || decl.find("*/", open + 2) != decl.size() - 2) return;
+    std::size_t end = open;
+    while (end > 0 && is_blank(decl[end - 1])) --end;
+    if (end == 0) return;
+    comment.assign(decl, open, std::string::npos);
+    decl.resize(end);
+}
+
+// Moves the block comments that begin a declaration ("/* the b */ char
+// *b": one that stood on a line of its own before it) into comments.
+void take_leading_comments(std::string& decl, std::vector<std::string>& comments) {
+    std::size_t p = skip_blanks(decl);
+    while (decl.compare(p, 2, "/*") == 0) {
+        const std::size_t close = decl.find("*/", p + 2);
+        if (close == std::string::npos) break;
+        comments.push_back(decl.substr(p, close + 2 - p));
+        p = close + 2;
+        p += skip_blanks(std::string_view(decl).substr(p));
+    }
+    // A declaration that is comments alone keeps them.
+    if (p == decl.size()) {
+        comments.clear();
+        return;
+    }
+    decl.erase(0, p);
+}
+
+}  // namespace
+
+void KrConverter::write_declarations(std::string_view eol) {
+    if (out_decl_count_ == 0) return;
+    // With -l a comment that ended a parameter follows its declaration's
+    // ";", and one after the list goes beside the last declaration rather
+    // than after them all.
+    const bool layout = opt_.on(OPT_LAYOUT);
+    LiftedComments& lifted = in_.lifted;
+    std::string beside_last;
+    if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
+        beside_last = lifted.pending_comments.substr(0, lifted.pending_comments.size() - 1);
+        lifted.pending_comments.clear();
+        lifted.pending_length = 0;
+    }
+    for (int i = 0; i < out_decl_count_; ++i) {
+        std::string& decl = out_decls_[static_cast<std::size_t>(i)];
+        remove_word(decl, opt_.const_word);
+        collapse_blanks(decl);
+        std::string comment;
+        std::vector<std::string> before;
+        if (layout) {
+            take_leading_comments(decl, before);
+            take_trailing_comment(decl, comment);
+        }
+        for (const std::string& c : before) {
+            out_.write(c);
+            out_.write(eol);
+        }
+        out_.write(decl);
+        out_.write(";");
+        if (!comment.empty()) {
+            out_.write(" ");
+            out_.write(comment);
+        }
+        if (i + 1 == out_decl_count_ && !beside_last.empty()) {
+            out_.write(" ");
+            out_.write(beside_last);
+        }
+        out_.write(eol);
+    }
+    out_decl_count_ = 0;
+}
+
+bool is_group_before_list(Pos paren) {
+    std::string_view rest = paren.rest();
+    std::size_t close = rest.find(')');
+    if (close == npos) return false;
+    std::size_t k = close + 1;
+    while (k < rest.size() && is_blank(rest[k])) ++k;
+    return k < rest.size() && rest[k] == '(';
+}
+
+bool KrConverter::replace_void_word(bool in_define, Pos text, std::string& out_line,
+                                    bool at_line_start) const {
+    if (keeps_void(opt_)) return false;
+    if (!text.rest().starts_with("void")) return false;
+    if (!at_line_start && !is_blank(text.before())) return false;
     // A void that ends its line is the return type of the header below it;
     // in a directive it may be what a macro stands for, and stays.
     const bool ends_line = text.at + 4 == text.line->text.size();
-    if (!is_blank(text.c(4)) && !(ends_line && in_define == 0)) return 0;
+    if (!is_blank(text.c(4)) && !(ends_line && !in_define)) return false;
     std::size_t k = 4;
     while (is_blank(text.c(k))) ++k;
     const char* word = text.c(k) == '*' ? "char" : "int";
-    if (at_line_start == 0) out_line.pop_back();
+    if (!at_line_start) out_line.pop_back();
     out_line += word;
-    return 1;
+    return true;
 }
 
 }  // namespace zade::to_kr

@@ -1,16 +1,18 @@
 // The prototyped-to-old-style rewrite: name lists and declarations of a
 // definition, declarations made fit for old compilers, the const word,
-// type lists without names, and the word void.
-#include <cstdio>
+// type lists without names, the word void, and whole headers read through
+// a line feed.
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "convert/conversion.h"
-#include "convert/messages.h"
 #include "to_kr/to_kr.h"
 
 namespace {
@@ -18,37 +20,96 @@ namespace {
 constexpr int NO_OPTS = 0;
 constexpr int XC = zade::OPT_XC;
 constexpr int KEEP_VOID = zade::OPT_KEEP_VOID;
+constexpr int LAYOUT = zade::OPT_LAYOUT;
 
-// The conversion a test drives: its options, its tables, its messages.
-std::unique_ptr<zade::convert::Conversion> conv;
+// Serves the lines a test gives, in order, as the read-ahead queue serves
+// the input: read ahead, taken, given back, and a rest pushed in front.
+class FakeFeed final : public zade::LineFeed {
+public:
+    zade::Reporter* reporter = nullptr;
+    std::deque<zade::Line> waiting;
+    int read = 0;  // waiting lines the construct has read
+    std::uint64_t next_seq = 1;
 
-// Starts every test from a fresh conversion, in the -a direction.
+    void give(const std::string& text) { waiting.push_back(zade::Line{text, next_seq++}); }
+
+    zade::Line& next_line() override {
+        if (read == static_cast<int>(waiting.size())) reporter->fatal(zade::MSG_UNDECIDABLE);
+        return waiting[static_cast<std::size_t>(read++)];
+    }
+    bool has_next_line() override { return read < static_cast<int>(waiting.size()); }
+    void begin_lookahead() override { read = 0; }
+    void consume_lookahead() override { consume_first(read); }
+    int lookahead_count() const override { return read; }
+    void consume_first(int count) override {
+        waiting.erase(waiting.begin(), waiting.begin() + count);
+        read -= count;
+    }
+    void rewind_lookahead(int count) override { read = count; }
+    zade::Line& lookahead_line(int i) override { return waiting[static_cast<std::size_t>(i)]; }
+    void push_back_rest(std::string_view text, const zade::Line& from) override {
+        zade::Line rest{std::string(text), next_seq++, from.eol, from.cr_lf, from.unended};
+        consume_lookahead();
+        waiting.push_front(std::move(rest));
+    }
+};
+
+// Records the codes of the messages; a fatal one ends the run as the
+// conversion's does.
+class FakeReporter final : public zade::Reporter {
+public:
+    std::vector<int> codes;
+    void report(int code, std::string_view) override { codes.push_back(code); }
+    [[noreturn]] void fatal(int code, std::string_view) override {
+        codes.push_back(code);
+        throw zade::RunEnded{1};
+    }
+};
+
+// Collects what the converter writes.
+class FakeOut final : public zade::to_kr::TextOut {
+public:
+    std::string text;
+    void write(std::string_view t) override { text.append(t); }
+};
+
+// What a converter is built with, and the converter.
+struct Rig {
+    zade::Options options;
+    FakeFeed feed;
+    zade::LiftedComments lifted;
+    FakeReporter reporter;
+    zade::HeaderInput input{feed, lifted, reporter};
+    FakeOut out;
+    zade::to_kr::KrConverter kr{options, input, out};
+
+    explicit Rig(const zade::Options& o) : options(o) { feed.reporter = &reporter; }
+};
+
+std::unique_ptr<Rig> rig;
+
+// Starts every test from a fresh converter, in the -a direction.
 void start(int opts, const char* word) {
     zade::Options o;
     o.options = zade::OPT_TO_KR | opts;
     o.const_word = word;
-    conv = std::make_unique<zade::convert::Conversion>(o);
+    rig = std::make_unique<Rig>(o);
 }
 
 std::vector<std::string> stored_decls() {
-    std::vector<std::string> v;
-    for (int i = 0; i < conv->kr.out_decl_count; ++i)
-        v.push_back(conv->kr.out_decls[static_cast<std::size_t>(i)]);
-    return v;
+    const std::span<const std::string> d = rig->kr.declarations();
+    return std::vector<std::string>(d.begin(), d.end());
 }
 
-std::string build_kr_header(std::string_view list) {
-    return zade::to_kr::build_kr_header(conv->kr, conv->options, *conv, list);
-}
-void fix_kr_decl(std::string& decl) { zade::to_kr::fix_kr_decl(conv->options, decl); }
+std::string build_kr_header(std::string_view list) { return rig->kr.build_kr_header(list); }
+void fix_kr_decl(std::string& decl) { zade::to_kr::fix_kr_decl(rig->options, decl); }
 std::size_t skip_const_word(std::string_view text) {
-    return zade::to_kr::skip_const_word(conv->options.const_word, text);
+    return zade::to_kr::skip_const_word(rig->options.const_word, text);
 }
-std::string strip_param_names(std::string_view list) {
-    return zade::to_kr::strip_param_names(conv->kr, conv->options, list);
-}
-int replace_void_word(zade::Pos text, std::string& out, int at_line_start, int in_define = 0) {
-    return zade::to_kr::replace_void_word(conv->options, in_define, text, out, at_line_start);
+std::string strip_param_names(std::string_view list) { return rig->kr.strip_param_names(list); }
+bool replace_void_word(zade::Pos text, std::string& out, bool at_line_start,
+                       bool in_define = false) {
+    return rig->kr.replace_void_word(in_define, text, out, at_line_start);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,21 +214,18 @@ TEST(BuildKrHeaderLimits, SixtyThreeDeclarationsFit) {
     want.back() = ',';
     want += "...)";
     EXPECT_EQ(build_kr_header(list), want);
-    EXPECT_EQ(conv->kr.out_decl_count, 63);
-    EXPECT_EQ(conv->kr.out_decls[62], "int a62");
+    ASSERT_EQ(rig->kr.declarations().size(), 63u);
+    EXPECT_EQ(rig->kr.declarations()[62], "int a62");
 }
 
 class BuildKrHeaderTooMany : public ::testing::TestWithParam<const char*> {};
 
+// The text of the message, with the input's name and line, is the
+// conversion's: the e2e case kr_64_params_fail shows it.
 TEST_P(BuildKrHeaderTooMany, SixtyFourthEndsTheRunWithMessage3) {
     start(NO_OPTS, "const");
     std::string list;
     for (int i = 0; i < 64; ++i) list += std::string(GetParam()) + std::to_string(i) + ",";
-    std::FILE* err = std::tmpfile();
-    ASSERT_NE(err, nullptr);
-    conv->err_stream = err;
-    conv->reader.input_name = "in.c";
-    conv->reader.line_number = 7;
     int status = -1;
     try {
         build_kr_header(list);
@@ -175,17 +233,75 @@ TEST_P(BuildKrHeaderTooMany, SixtyFourthEndsTheRunWithMessage3) {
         status = e.status;
     }
     EXPECT_EQ(status, 1);
-    std::rewind(err);
-    char got[256] = {};
-    std::size_t n = std::fread(got, 1, sizeof got - 1, err);
-    std::fclose(err);
-    char want[256];
-    std::snprintf(want, sizeof want, zade::convert::MESSAGES[zade::MSG_TOO_MANY_PARAMS].sjis, "in.c", 7);
-    EXPECT_EQ(std::string(got, n), want);
+    EXPECT_EQ(rig->reporter.codes, std::vector<int>{zade::MSG_TOO_MANY_PARAMS});
 }
 
 // Typed parameters and parameters without a type count alike.
 INSTANTIATE_TEST_SUITE_P(Kinds, BuildKrHeaderTooMany, ::testing::Values("int a", "a"));
+
+// ---------------------------------------------------------------------------
+// write_declarations
+
+struct WriteRow {
+    const char* list;    // the list build_kr_header stored declarations for
+    int opts;
+    const char* lifted;  // the comments lifted out of the header
+    const char* eol;     // how the header's line ended
+    const char* want;
+    const char* lifted_after;
+};
+
+void PrintTo(const WriteRow& r, std::ostream* os) { *os << '"' << r.list << '"'; }
+
+class WriteDeclarations : public ::testing::TestWithParam<WriteRow> {};
+
+TEST_P(WriteDeclarations, OneALineAfterTheHeader) {
+    const WriteRow& r = GetParam();
+    start(r.opts, "const");
+    build_kr_header(r.list);
+    rig->lifted.pending_comments = r.lifted;
+    rig->lifted.pending_length = rig->lifted.pending_comments.size();
+    rig->kr.write_declarations(r.eol);
+    EXPECT_EQ(rig->out.text, r.want);
+    EXPECT_EQ(rig->lifted.pending_comments, r.lifted_after);
+    EXPECT_EQ(rig->lifted.pending_length, rig->lifted.pending_comments.size());
+    // They are written once.
+    EXPECT_TRUE(rig->kr.declarations().empty());
+    rig->kr.write_declarations(r.eol);
+    EXPECT_EQ(rig->out.text, r.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WriteDeclarations,
+    ::testing::Values(
+        WriteRow{"int a, char *b,", NO_OPTS, "", "\n", "int a;\nchar *b;\n", ""},
+        // They end as the header's line does.
+        WriteRow{"int a, char *b,", NO_OPTS, "", "\r\n", "int a;\r\nchar *b;\r\n", ""},
+        WriteRow{"int a,", NO_OPTS, "", "\r", "int a;\r", ""},
+        // const goes, blanks collapse.
+        WriteRow{"char *const p, void (*cb)(int),", NO_OPTS, "", "\n",
+                 "char * p;\nint (*cb)();\n", ""},
+        // Comments stay in a declaration, and those lifted after the list
+        // go out after them all...
+        WriteRow{"int a /* the a */,", NO_OPTS, "/* c */\n", "\n", "int a /* the a */;\n",
+                 "/* c */\n"},
+        // ...but with -l a comment follows its declaration's ";", one before
+        // it goes on a line of its own, and one comment lifted after the
+        // list goes beside the last declaration.
+        WriteRow{"int a /* the a */, char *b,", LAYOUT, "/* c */\n", "\n",
+                 "int a; /* the a */\nchar *b; /* c */\n", ""},
+        WriteRow{"/* first */ int a,", LAYOUT, "", "\r\n", "/* first */\r\nint a;\r\n", ""},
+        WriteRow{"int a,", LAYOUT, "/* c */\n/* d */\n", "\n", "int a;\n",
+                 "/* c */\n/* d */\n"}));
+
+TEST(WriteDeclarationsNone, NothingStoredWritesNothing) {
+    start(LAYOUT, "const");
+    rig->lifted.pending_comments = "/* c */\n";
+    rig->lifted.pending_length = rig->lifted.pending_comments.size();
+    rig->kr.write_declarations("\n");
+    EXPECT_EQ(rig->out.text, "");
+    EXPECT_EQ(rig->lifted.pending_comments, "/* c */\n");
+}
 
 // ---------------------------------------------------------------------------
 // fix_kr_decl
@@ -342,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct GroupRow {
     const char* text;
     std::size_t paren;
-    int want;
+    bool want;
 };
 
 void PrintTo(const GroupRow& r, std::ostream* os) { *os << '"' << r.text << '"'; }
@@ -358,14 +474,14 @@ TEST_P(IsGroupBeforeList, Detects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, IsGroupBeforeList,
-    ::testing::Values(GroupRow{"int (*fp)(int);", 4, 1},
-                      GroupRow{"int (*fp) (int);", 4, 1},
-                      GroupRow{"int (*fp)\t(int);", 4, 1},
-                      GroupRow{"int (*fp)(int);", 9, 0},
-                      GroupRow{"int (*tab)[4];", 4, 0},
-                      GroupRow{"int g(int a);", 5, 0},
-                      GroupRow{"int g(int a", 5, 0},
-                      GroupRow{"int (*fp)", 4, 0}));
+    ::testing::Values(GroupRow{"int (*fp)(int);", 4, true},
+                      GroupRow{"int (*fp) (int);", 4, true},
+                      GroupRow{"int (*fp)\t(int);", 4, true},
+                      GroupRow{"int (*fp)(int);", 9, false},
+                      GroupRow{"int (*tab)[4];", 4, false},
+                      GroupRow{"int g(int a);", 5, false},
+                      GroupRow{"int g(int a", 5, false},
+                      GroupRow{"int (*fp)", 4, false}));
 
 // ---------------------------------------------------------------------------
 // replace_void_word
@@ -373,10 +489,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct VoidRow {
     const char* text;
     std::size_t v;       // index of the "v"
-    int at_line_start;
+    bool at_line_start;
     const char* before;  // out_line when called (ends with the "v" inside a line)
     int opts;
-    int want;
+    bool want;
     const char* after;
 };
 
@@ -397,38 +513,124 @@ TEST_P(ReplaceVoidWord, Replaces) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ReplaceVoidWord,
     ::testing::Values(
-        VoidRow{"void *p = NULL;", 0, 1, "", NO_OPTS, 1, "char"},
-        VoidRow{"void f(int a)", 0, 1, "", NO_OPTS, 1, "int"},
-        VoidRow{"void  \t*p;", 0, 1, "", NO_OPTS, 1, "char"},
-        VoidRow{"void *p = NULL;", 0, 1, "", KEEP_VOID, 0, ""},
-        VoidRow{"void *p = NULL;", 0, 1, "", XC, 0, ""},
-        VoidRow{"    void *q;", 4, 0, "    v", NO_OPTS, 1, "    char"},
-        VoidRow{"static void f(void);", 7, 0, "static v", NO_OPTS, 1, "static int"},
-        VoidRow{"static\tvoid\tf();", 7, 0, "static\tv", NO_OPTS, 1, "static\tint"},
+        VoidRow{"void *p = NULL;", 0, true, "", NO_OPTS, true, "char"},
+        VoidRow{"void f(int a)", 0, true, "", NO_OPTS, true, "int"},
+        VoidRow{"void  \t*p;", 0, true, "", NO_OPTS, true, "char"},
+        VoidRow{"void *p = NULL;", 0, true, "", KEEP_VOID, false, ""},
+        VoidRow{"void *p = NULL;", 0, true, "", XC, false, ""},
+        VoidRow{"    void *q;", 4, false, "    v", NO_OPTS, true, "    char"},
+        VoidRow{"static void f(void);", 7, false, "static v", NO_OPTS, true, "static int"},
+        VoidRow{"static\tvoid\tf();", 7, false, "static\tv", NO_OPTS, true, "static\tint"},
         // A blank must stand before the word inside a line, and after it always.
-        VoidRow{"    x = (void *)p;", 9, 0, "    x = (v", NO_OPTS, 0, "    x = (v"},
-        VoidRow{"int myvoid x;", 6, 0, "int myv", NO_OPTS, 0, "int myv"},
-        VoidRow{"f(void);", 2, 0, "f(v", NO_OPTS, 0, "f(v"},
-        VoidRow{"    void_t x;", 4, 0, "    v", NO_OPTS, 0, "    v"},
+        VoidRow{"    x = (void *)p;", 9, false, "    x = (v", NO_OPTS, false, "    x = (v"},
+        VoidRow{"int myvoid x;", 6, false, "int myv", NO_OPTS, false, "int myv"},
+        VoidRow{"f(void);", 2, false, "f(v", NO_OPTS, false, "f(v"},
+        VoidRow{"    void_t x;", 4, false, "    v", NO_OPTS, false, "    v"},
         // A void that ends its line is the return type of the header below.
-        VoidRow{"static void", 7, 0, "static v", NO_OPTS, 1, "static int"},
-        VoidRow{"void", 0, 1, "", NO_OPTS, 1, "int"},
-        VoidRow{"public void", 7, 0, "public v", KEEP_VOID, 0, "public v"},
-        VoidRow{"static void ", 7, 0, "static v", NO_OPTS, 1, "static int"},
-        VoidRow{"voidx y;", 0, 1, "", NO_OPTS, 0, ""},
-        VoidRow{"static void f(void);", 7, 0, "static v", KEEP_VOID, 0, "static v"}));
+        VoidRow{"static void", 7, false, "static v", NO_OPTS, true, "static int"},
+        VoidRow{"void", 0, true, "", NO_OPTS, true, "int"},
+        VoidRow{"public void", 7, false, "public v", KEEP_VOID, false, "public v"},
+        VoidRow{"static void ", 7, false, "static v", NO_OPTS, true, "static int"},
+        VoidRow{"voidx y;", 0, true, "", NO_OPTS, false, ""},
+        VoidRow{"static void f(void);", 7, false, "static v", KEEP_VOID, false, "static v"}));
 
 TEST(ReplaceVoidWordInDirective, VoidEndingADefineStays) {
     // "#define VOID_PARAM void" is what a macro list stands for.
     start(NO_OPTS, "const");
     zade::Line line{"#define VOID_PARAM void", 1};
     std::string out = "#define VOID_PARAM v";
-    EXPECT_EQ(replace_void_word(zade::Pos{&line, 19}, out, 0, 1), 0);
+    EXPECT_FALSE(replace_void_word(zade::Pos{&line, 19}, out, false, true));
     EXPECT_EQ(out, "#define VOID_PARAM v");
     zade::Line spaced{"#define P_VOID void *", 1};
     out = "#define P_VOID v";
-    EXPECT_EQ(replace_void_word(zade::Pos{&spaced, 15}, out, 0, 1), 1);
+    EXPECT_TRUE(replace_void_word(zade::Pos{&spaced, 15}, out, false, true));
     EXPECT_EQ(out, "#define P_VOID char");
+}
+
+// ---------------------------------------------------------------------------
+// convert_to_kr: a whole header, its further lines read through the feed
+
+struct ConvertRow {
+    std::vector<std::string> lines;  // the header's line, then what the feed gives
+    std::size_t paren;               // index of the "(" in the first line
+    int depth;                       // the brace depth the scan is at
+    int opts;
+    const char* out;      // the line written so far (before: up to the "(")
+    const char* goes_on;  // the rest of the line the scan goes on with; null: the line is done
+    std::vector<std::string> decls;
+    const char* next;  // the line the feed gives next, "" when none
+};
+
+void PrintTo(const ConvertRow& r, std::ostream* os) { *os << '"' << r.lines[0] << '"'; }
+
+class ConvertToKr : public ::testing::TestWithParam<ConvertRow> {};
+
+TEST_P(ConvertToKr, RewritesTheHeader) {
+    const ConvertRow& r = GetParam();
+    start(r.opts, (r.opts & XC) ? "" : "const");
+    zade::Line line{r.lines[0], 0};
+    for (std::size_t i = 1; i < r.lines.size(); ++i) rig->feed.give(r.lines[i]);
+    std::string out = r.lines[0].substr(0, r.paren + 1);
+    zade::scan::ParenHint hint;
+    hint.brace_depth = r.depth;
+    hint.in_candidate = r.depth != 0;
+    hint.candidate = zade::Pos{&line, r.paren};
+    const zade::Pos paren{&line, r.paren};
+    const zade::Pos at = rig->kr.convert_to_kr(hint, out, paren);
+    EXPECT_EQ(out, r.out);
+    if (r.goes_on == nullptr) {
+        EXPECT_TRUE(at.none());
+    } else {
+        ASSERT_FALSE(at.none());
+        EXPECT_EQ(at.line, &line);
+        EXPECT_EQ(at.rest(), r.goes_on);
+    }
+    EXPECT_EQ(stored_decls(), r.decls);
+    rig->feed.begin_lookahead();
+    EXPECT_EQ(rig->feed.has_next_line() ? rig->feed.next_line().text : "", r.next);
+    EXPECT_TRUE(rig->reporter.codes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConvertToKr,
+    ::testing::Values(
+        // A definition: names in the list, declarations after it, the brace's
+        // line read again.
+        ConvertRow{{"int f(int a, char *b)", "{"}, 5, 0, NO_OPTS, "int f(a,b)", nullptr,
+                   {"int a", "char *b"}, "{"},
+        ConvertRow{{"int f(int a,", "  char *b)", "{ return a; }"}, 5, 0, NO_OPTS, "int f(a,b)",
+                   nullptr, {"int a", "char *b"}, "{ return a; }"},
+        ConvertRow{{"int f(void)", "{"}, 5, 0, NO_OPTS, "int f()", nullptr, {}, "{"},
+        // Old style has no "...": the list stays, blanks normalised.
+        ConvertRow{{"int f(const char *s,  ...)", "{"}, 5, 0, NO_OPTS,
+                   "int f(const char *s, ...)", nullptr, {}, "{"},
+        // A definition returning a function pointer is left as it is.
+        ConvertRow{{"int (*h(const char *name))(int p)", "{"}, 7, 0, NO_OPTS,
+                   "int (*h(const char *name))(int p)", nullptr, {}, "{"},
+        // A prototype loses its list; the scan copies the rest again.
+        ConvertRow{{"int f(int a);"}, 5, 0, NO_OPTS, "int f(", ");", {}, ""},
+        ConvertRow{{"int f(int a) __attribute__((x));"}, 5, 0, NO_OPTS, "int f() __attribute__((x))",
+                   ";", {}, ""},
+        ConvertRow{{"int f(int a, char *b);"}, 5, 0, XC, "int f(int,char *)", ";", {}, ""},
+        // A macro that makes a prototype from a name keeps it.
+        ConvertRow{{"int NDECL(set_trap);"}, 9, 0, NO_OPTS, "int NDECL(set_trap)", ";", {}, ""},
+        // In a body: a prototype's list goes, a call's names stay.
+        ConvertRow{{"  int h(int, char *);"}, 7, 1, NO_OPTS, "  int h(", ");", {}, ""},
+        ConvertRow{{"  x = f(a, b);"}, 7, 1, NO_OPTS, "  x = f(a, b)", ";", {}, ""},
+        ConvertRow{{"  int h(int a, char *b);"}, 7, 1, XC, "  int h(int,char *)", ";", {}, ""}));
+
+TEST(ConvertToKrInput, AListTheInputEndsInEndsTheRunWithMessage1) {
+    start(NO_OPTS, "const");
+    zade::Line line{"int f(int a,", 0};
+    std::string out = "int f(";
+    int status = -1;
+    try {
+        rig->kr.convert_to_kr(zade::scan::ParenHint{}, out, zade::Pos{&line, 5});
+    } catch (const zade::RunEnded& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(rig->reporter.codes, std::vector<int>{zade::MSG_UNDECIDABLE});
 }
 
 }  // namespace

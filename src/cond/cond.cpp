@@ -109,24 +109,34 @@ bool in_macro(const CondStack& cs) { return top(cs) == CondState::macro; }
 bool in_active_branch(const CondStack& cs) { return is_active(top(cs)); }
 
 void pass_macro_line(CondStack& cs, const Line& in, std::string& out) {
-    if (!ends_with_backslash(in.text)) pop(cs);
+    pass_macro_text(cs, in.text);
     out = in.text;
+}
+
+void pass_macro_text(CondStack& cs, std::string_view text) {
+    if (!ends_with_backslash(text)) pop(cs);
 }
 
 std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, const Line& in,
                         std::string& out) {
-    const std::size_t lead = skip_blanks(in.text);
-    const std::size_t name_end =
-        process_directive(cs, symbols, reporter, std::string_view(in.text).substr(lead));
+    const std::size_t from = filter_text(cs, symbols, reporter, in.text);
     out = in.text;
-    const bool directive = lead < in.text.size() && in.text[lead] == '#';
+    return from;
+}
+
+bool has_room(const CondStack& cs) { return cs.top_level + 1 < COND_STACK_SIZE; }
+
+std::size_t filter_text(CondStack& cs, Symbols& symbols, Reporter& reporter, std::string_view text) {
+    const std::size_t lead = skip_blanks(text);
+    const std::size_t name_end = process_directive(cs, symbols, reporter, text.substr(lead));
+    const bool directive = lead < text.size() && text[lead] == '#';
     switch (top(cs)) {
     case CondState::none:
     case CondState::taken:
         if (!directive) return 0;
         break;
     case CondState::macro:
-        if (!ends_with_backslash(in.text)) pop(cs);
+        if (!ends_with_backslash(text)) pop(cs);
         // The macro's body is scanned for its comments and strings (and
         // void words with -a); the text up to its name goes out as it is.
         if (name_end != npos) return lead + name_end;

@@ -70,6 +70,8 @@ bool in_active_branch(const CondStack& cs);
 // The -p side of dispatch_line for a #define continuation line (the top
 // level is CondState::macro): out = the line unchanged, the level popped at its last line.
 void pass_macro_line(CondStack& cs, const Line& in, std::string& out);
+// The same for the text of such a line, which goes out unchanged.
+void pass_macro_text(CondStack& cs, std::string_view text);
 
 // The -p side of dispatch_line for any other line not inside a comment:
 // applies a directive and says what becomes of the line. Returns the index
@@ -78,5 +80,11 @@ void pass_macro_line(CondStack& cs, const Line& in, std::string& out);
 // for its comments and strings), or npos: out holds the line unchanged.
 std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, const Line& in,
                         std::string& out);
+// The same for the text of a line, which goes out unchanged where npos is
+// returned.
+std::size_t filter_text(CondStack& cs, Symbols& symbols, Reporter& reporter, std::string_view text);
+
+// Whether a directive may open one more level without message 4.
+bool has_room(const CondStack& cs);
 
 }  // namespace zade::cond

@@ -196,7 +196,7 @@ int Conversion::dispatch_line(Line& in, std::string& out) {
     return 1;
 }
 
-void Conversion::take_inactive_lines(std::string_view block, std::string_view& last) {
+bool Conversion::take_inactive_lines(std::string_view block, std::string_view& last) {
     // They go out as they are, unread by the scanner: only a directive
     // among them matters, and it takes the way of every line.
     std::size_t length = 0;
@@ -207,12 +207,16 @@ void Conversion::take_inactive_lines(std::string_view block, std::string_view& l
         const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - block.data());
         const std::string_view line = block.substr(length, end - length);
         const std::size_t lead = skip_blanks(line);
-        if (lead < line.size() && line[lead] == '#') break;
+        if (lead < line.size() && line[lead] == '#') {
+            if (count > 0) take_plain_lines(reader, length, count);
+            return true;
+        }
         last = line;
         length = end + 1;
         ++count;
     }
     if (count > 0) take_plain_lines(reader, length, count);
+    return false;
 }
 
 bool Conversion::copy_unchanged_lines() {
@@ -220,29 +224,51 @@ bool Conversion::copy_unchanged_lines() {
     if (queue.pending_count != 0 || !plain_block_ready(reader)) return false;
     // With -p the stack changes only at directives, which end the run.
     const bool preprocess = options.on(OPT_PREPROCESS);
-    if (cond::in_macro(conds)) return false;
     // Without -p, and in the default direction, where no "(" of a
     // directive reaches a converter, the lines of directives go this way
     // too, read as dispatch_line reads them.
     const bool directives = !preprocess && !options.on(OPT_TO_KR);
-    if (st.in_define != 0 && !directives) return false;
-    const bool branch_active = !preprocess || cond::in_active_branch(conds);
+    // With -p in the default direction the directive lines go this way
+    // as well, read as the conditional filter reads them, and so do the
+    // continuation lines of a #define.
+    const bool filtered = preprocess && !options.on(OPT_TO_KR);
+    if (cond::in_macro(conds) && !filtered) return false;
+    if (st.in_define && !directives && !filtered) return false;
+    bool branch_active = !preprocess || cond::in_active_branch(conds);
     std::string_view last;
     for (;;) {
         const std::string_view block = unread_block(reader);
         if (block.empty()) break;
-        if (preprocess && !branch_active && st.comment_depth == 0 && st.in_string == 0 && st.in_define == 0) {
-            take_inactive_lines(block, last);
-            break;
+        if (filtered && cond::in_macro(conds)) {
+            if (!take_macro_lines(block, last)) break;
+            branch_active = cond::in_active_branch(conds);
+            continue;
         }
         // skip_blanks stops at a newline: a "#" found is on the first line.
         const std::size_t first = skip_blanks(block);
         const bool hash = first < block.size() && block[first] == '#';
+        const bool outside = st.comment_depth == 0 && !st.in_string && !st.in_define;
+        if (filtered && hash && outside) {
+            if (!take_filtered_directive(block, last) || cond::in_macro(conds)) break;
+            branch_active = cond::in_active_branch(conds);
+            continue;
+        }
+        // Inside a comment a "#" line is no directive: it is scanned as
+        // any line, in every branch.
+        if (filtered && hash && st.comment_depth != 0 && !st.in_define) {
+            if (!take_directive_line(block, first, hash, last)) break;
+            continue;
+        }
+        if (preprocess && !branch_active && outside) {
+            if (!take_inactive_lines(block, last) || !filtered) break;
+            continue;
+        }
         if (directives && (st.in_define != 0 || hash)) {
             if (!take_directive_line(block, first, hash, last)) break;
             continue;
         }
-        if (st.in_define != 0 || !take_code_lines(block, branch_active, directives, last)) break;
+        if (st.in_define != 0 || !take_code_lines(block, branch_active, directives || filtered, last))
+            break;
     }
     if (last.data() == nullptr) return false;
     end_unchanged_lines(last);
@@ -268,6 +294,65 @@ bool Conversion::take_directive_line(std::string_view block, std::size_t first, 
     take_plain_lines(reader, one.length, one.lines);
     last = line;
     return true;
+}
+
+bool Conversion::take_filtered_directive(std::string_view block, std::string_view& last) {
+    scan::ScanState& st = scanner.state;
+    const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
+    if (nl == nullptr) return false;
+    const std::string_view line =
+        block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
+    // Message 4 (nesting too deep) comes before the line, where the line
+    // path gives it.
+    if (!cond::has_room(conds)) return false;
+    st.in_define = true;
+    const std::size_t from = cond::filter_text(conds, symbols, *this, line);
+    if (from != npos) {
+        // The body of a #define: no converter looks at a directive's text,
+        // so the scan only follows its comments and strings. Where the text
+        // before it is ASCII, the rest is UTF-8 exactly when the whole line
+        // is, which is all the line scan asks of the text before.
+        const std::string_view head = line.substr(0, from);
+        if (std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; })) {
+            scan::scan_block_state(scanner, options, block.substr(from, line.size() + 1 - from), false, true);
+        } else {
+            directive_line.text.assign(line);
+            directive_line.seq = in_line.seq;
+            scan::scan_line(scanner, options, *this, Pos{&directive_line, from}, out_line);
+        }
+    }
+    if (st.in_define && !ends_with_backslash(line)) st.in_define = false;
+    take_plain_lines(reader, line.size() + 1, 1);
+    // What the line path would have scanned, for the type line.
+    last = from != npos ? line.substr(from) : line;
+    return true;
+}
+
+bool Conversion::take_macro_lines(std::string_view block, std::string_view& last) {
+    // They go out as they are, unread by the scanner, as the conditional
+    // filter passes them; a #define's last line ends the directive.
+    std::size_t length = 0;
+    int count = 0;
+    std::string_view line;
+    bool ended = false;
+    while (!ended) {
+        const void* nl = std::memchr(block.data() + length, '\n', block.size() - length);
+        if (nl == nullptr) break;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - block.data());
+        line = block.substr(length, end - length);
+        ended = !ends_with_backslash(line);
+        length = end + 1;
+        ++count;
+    }
+    if (count == 0) return false;
+    take_plain_lines(reader, length, count);
+    if (ended) {
+        cond::pass_macro_text(conds, line);
+        scanner.state.in_define = false;
+    }
+    // A macro's line leaves no type line.
+    last = block.substr(length - 1, 0);
+    return ended;
 }
 
 bool Conversion::take_code_lines(std::string_view block, bool branch_active, bool directives,

@@ -94,7 +94,8 @@ public:
     // With -p, takes from the block the lines of an inactive branch up to
     // the next directive line or the block's last whole line; `last` is
     // the last line taken.
-    void take_inactive_lines(std::string_view block, std::string_view& last);
+    // True when a directive line ended them.
+    bool take_inactive_lines(std::string_view block, std::string_view& last);
 
     // Where the scan hands a "(" and a word void: the converter is chosen here.
     Pos code_paren(std::string& dst, Pos paren, const scan::ParenHint& hint) override;
@@ -126,6 +127,14 @@ private:
     // when it is not taken.
     bool take_directive_line(std::string_view block, std::size_t first, bool hash,
                              std::string_view& last);
+    // With -p in the default direction, a directive line that opens at the
+    // start of `block` (`directive_line` holds it where its text is
+    // scanned); false when it is not taken.
+    bool take_filtered_directive(std::string_view block, std::string_view& last);
+    Line directive_line;
+    // With -p in the default direction, the continuation lines of a
+    // #define; true when its last line was among them.
+    bool take_macro_lines(std::string_view block, std::string_view& last);
     // The run of lines no converter can look at; true when a directive
     // line ended it and the run may go on with it.
     bool take_code_lines(std::string_view block, bool branch_active, bool directives,

@@ -487,6 +487,51 @@ TEST(Property, BlockPathAndLinePathAgree) {
     }
 }
 
+// Lines that -p reads as directives, or that look like them from inside a
+// comment or a macro: the block path follows the conditional stack at
+// them as the line path does.
+const std::string CONDITIONAL_LINES[] = {
+    "#if 0", "#if 1", "#ifdef A", "#ifndef B", "#else", "#elif defined(A)", "#endif",
+    "#endif /* A */", "  #  define A 1", "#undef A", "#define B \\", "    (1 + \\", "    2)",
+    "#define F(x) /* a body ( { */ ((x) + 1)", "#define S \"#endif ( {\"", "# if A /* a comment",
+    " * #else inside it */", "/* a comment", "#endif in a comment", "*/", "#pragma once",
+    "#define \x95\\ odd", "int g(a) int a; { return a; }", "{", "}",
+};
+
+TEST(Property, ConditionalsReadTheSameOnBothPaths) {
+    // As above, with -p, on text full of directives: active and inactive
+    // branches, macros over lines, "#" lines inside comments, and now and
+    // then too deep a nesting (message 4 at the same line and after the
+    // same output).
+    Rng rng(4242);
+    const std::vector<std::vector<std::string>> modes = {
+        {"-p"}, {"-p", "-dA"}, {"-p", "-e"}, {"-p", "-dA", "-dB", "-e"},
+    };
+    for (int sample = 0; sample < 60; ++sample) {
+        std::string text;
+        const std::size_t pieces = 10 + rng.below(60);
+        for (std::size_t i = 0; i < pieces; ++i) {
+            if (rng.chance(6)) text += kr_definition(rng, static_cast<int>(i));
+            else text += rng.pick(CONDITIONAL_LINES) + "\n";
+        }
+        if (sample % 10 == 9)
+            for (int i = 0; i < 70; ++i) text += "#if 1\n";
+        text += kr_file(rng);
+        for (const auto& mode : modes) {
+            const Outcome block = run_zade(mode, text);
+            const Outcome line = run_zade(mode, text + "\r");
+            EXPECT_EQ(line.status, block.status) << join_args(mode);
+            EXPECT_EQ(line.err, block.err) << join_args(mode) << "\n" << text;
+            std::string want = block.out;
+            if (block.status == 0) {
+                const std::size_t listing = want.find("\n/***  ");
+                want.insert(listing == std::string::npos ? want.size() : listing, "\r");
+            }
+            EXPECT_EQ(line.out, want) << join_args(mode) << "\n" << text;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Files and standard streams.
 

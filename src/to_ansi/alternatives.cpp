@@ -1,6 +1,24 @@
-#include "to_ansi/alternatives.h"
+// Old code that supports several systems writes one body with several
+// headers, or several sets of declarations, under "#if":
+//
+//     #if defined(NO_ENV)            int
+//     int                            putenv (str)
+//     main (argc, argv)              #ifndef HAVE_STD_PUTENV
+//         int argc;                  const char *str;
+//         char **argv;               #else
+//     #else                          char *str;
+//     int                            #endif
+//     main (argc, argv, env)         {
+//         int argc;
+//         char **argv, **env;
+//     #endif
+//     {
+//
+// Each alternative is converted as if it stood alone before the "{", and
+// the directive lines stay where they are. These are the steps of
+// AnsiConverter::convert_alternatives.
+#include "to_ansi/to_ansi.h"
 
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -88,26 +106,33 @@ bool type_only(std::string_view text, std::string* type) {
 // header's line is not among them, and a "{" line of its own ends them.
 class SubFeed final : public LineFeed {
 public:
-    SubFeed(std::vector<Line>& lines, Reporter& reporter) : lines_(lines), reporter_(reporter) {}
+    explicit SubFeed(Reporter& reporter) : reporter_(reporter) {}
 
-    bool has_next_line() override { return read_ < lines_.size(); }
+    // Reads the lines of the next alternative.
+    void start(std::vector<Line>& lines) {
+        lines_ = &lines;
+        read_ = base_ = 0;
+        pushed_ = false;
+    }
+
+    bool has_next_line() override { return read_ < lines_->size(); }
     Line& next_line() override {
-        if (read_ >= lines_.size()) reporter_.fatal(MSG_UNDECIDABLE);
-        return lines_[read_++];
+        if (read_ >= lines_->size()) reporter_.fatal(MSG_UNDECIDABLE);
+        return (*lines_)[read_++];
     }
     void begin_lookahead() override { read_ = base_; }
     void consume_lookahead() override { base_ = read_; }
     int lookahead_count() const override { return static_cast<int>(read_ - base_); }
     void consume_first(int count) override { base_ += static_cast<std::size_t>(count); }
     void rewind_lookahead(int count) override { read_ = base_ + static_cast<std::size_t>(count); }
-    Line& lookahead_line(int i) override { return lines_[base_ + static_cast<std::size_t>(i)]; }
+    Line& lookahead_line(int i) override { return (*lines_)[base_ + static_cast<std::size_t>(i)]; }
     void push_back_rest(std::string_view, const Line&) override { pushed_ = true; }
 
     // The conversion took every line, up to the closing "{".
-    bool finished() const { return pushed_ && read_ == lines_.size(); }
+    bool finished() const { return pushed_ && read_ == lines_->size(); }
 
 private:
-    std::vector<Line>& lines_;
+    std::vector<Line>* lines_ = nullptr;
     Reporter& reporter_;
     std::size_t read_ = 0;
     std::size_t base_ = 0;
@@ -133,65 +158,74 @@ struct Alternative {
     std::string converted;      // its lines once converted
 };
 
-// Records a directive line behind `after` (the last record when null).
-void append_node(AnsiState& st, Reporter& reporter, std::string_view text, ProtoNode* after = nullptr) {
+}  // namespace
+
+void AnsiConverter::record_directive(std::string_view text, ProtoNode* after) {
     ProtoNode* node = new (std::nothrow) ProtoNode;
-    if (node == nullptr) reporter.fatal(MSG_NO_MEMORY);
+    if (node == nullptr) in_.reporter.fatal(MSG_NO_MEMORY);
     node->text = text;
     while (!node->text.empty() && (is_blank(node->text.back()) || node->text.back() == '\r'))
         node->text.pop_back();
     node->directive = true;
-    if (after == nullptr) after = st.proto_tail;
+    if (after == nullptr) after = proto_tail_;
     node->next = after->next;
     after->next = node;
-    if (st.proto_tail == after) st.proto_tail = node;
+    if (proto_tail_ == after) proto_tail_ = node;
 }
 
-}  // namespace
+bool AnsiConverter::take_first_record(AnsiConverter& from) {
+    ProtoNode* first = from.proto_list_.next;
+    if (first == nullptr) return false;
+    from.proto_list_.next = first->next;
+    if (from.proto_tail_ == first) from.proto_tail_ = &from.proto_list_;
+    first->next = nullptr;
+    proto_tail_->next = first;
+    proto_tail_ = first;
+    return true;
+}
 
-int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
-                         std::string_view type_line, std::string& out, Pos paren, Pos end) {
-    const Pos directive = st.directive_at;
-    if (directive.none() || st.in_alternative) return 0;
+Outcome AnsiConverter::convert_alternatives(std::string_view type_line, std::string& out, Pos paren, Pos end) {
+    const Pos directive = decls_.directive_at;
+    if (directive.none() || alone_) return Outcome::no_header;
     const Dir first_kind = directive_of(directive.line->text);
     // A header whose group opened before it, or a header before the group.
     const bool headers_in_branches = first_kind == Dir::NEXT;
-    if (!headers_in_branches && first_kind != Dir::OPEN) return 0;
+    if (!headers_in_branches && first_kind != Dir::OPEN) return Outcome::no_header;
     // The header's list ends on its line, which holds nothing before it.
-    if (end.line != paren.line || skip_blanks(end.rest()) != end.rest().size()) return 0;
+    if (end.line != paren.line || skip_blanks(end.rest()) != end.rest().size()) return Outcome::no_header;
     for (char c : out)
-        if (in_set(c, ";{}#/\"'")) return 0;
+        if (in_set(c, ";{}#/\"'")) return Outcome::no_header;
 
     // The lines read after the list's, up to the directive: the header's
     // own declarations, or those that every alternative shares.
     std::vector<Line> own;
-    const int read = in.lines.lookahead_count();
+    const int read = in_.lines.lookahead_count();
     int i = 0;
     for (int j = 0; j < read; ++j)
-        if (&in.lines.lookahead_line(j) == end.line) i = j + 1;
+        if (&in_.lines.lookahead_line(j) == end.line) i = j + 1;
     for (;; ++i) {
-        if (i >= read) return 0;
-        const Line& line = in.lines.lookahead_line(i);
+        if (i >= read) return Outcome::no_header;
+        const Line& line = in_.lines.lookahead_line(i);
         if (&line == directive.line) break;
-        if (!declaration_line(line.text)) return 0;
+        if (!declaration_line(line.text)) return Outcome::no_header;
         // Shared lines go to every alternative: their comments would too.
-        if (!headers_in_branches && holds_comment(line.text)) return 0;
+        if (!headers_in_branches && holds_comment(line.text)) return Outcome::no_header;
         own.push_back(plain_copy(line));
     }
 
     // The branches, up to the "#endif", reading ahead no further than the
     // queue holds.
     auto next = [&]() -> Line* {
-        if (in.lines.lookahead_count() >= MAX_PENDING - 1 || !in.lines.has_next_line()) return nullptr;
-        return &in.lines.next_line();
+        if (in_.lines.lookahead_count() >= MAX_PENDING - 1 || !in_.lines.has_next_line()) return nullptr;
+        return &in_.lines.next_line();
     };
     std::vector<Line> directives{plain_copy(*directive.line)};
     std::vector<std::vector<Line>> branches(1);
     for (;;) {
         const Line* line = next();
-        if (line == nullptr) return 0;
+        if (line == nullptr) return Outcome::no_header;
         const Dir kind = directive_of(line->text);
-        if (kind == Dir::OPEN || kind == Dir::OTHER) return 0;
+        if (kind == Dir::OPEN || kind == Dir::OTHER) return Outcome::no_header;
         if (kind == Dir::NONE) {
             branches.back().push_back(plain_copy(*line));
             continue;
@@ -206,7 +240,7 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
     Pos brace;
     for (;;) {
         Line* line = next();
-        if (line == nullptr) return 0;
+        if (line == nullptr) return Outcome::no_header;
         const std::size_t p = skip_blanks(line->text);
         if (p < line->text.size() && line->text[p] == '{') {
             brace = Pos{line, p};
@@ -214,12 +248,12 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
         }
         if (comment_or_blank(line->text)) tail_comments.push_back(plain_copy(*line));
         else if (declaration_line(line->text) && !holds_comment(line->text)) tail.push_back(plain_copy(*line));
-        else return 0;
+        else return Outcome::no_header;
     }
-    if (!tail.empty() && !tail_comments.empty()) return 0;
+    if (!tail.empty() && !tail_comments.empty()) return Outcome::no_header;
     // One branch alone is no alternative: without it the header has no
     // declarations ("#ifdef MSDOS", "int mode;", "#endif").
-    if (!headers_in_branches && branches.size() < 2) return 0;
+    if (!headers_in_branches && branches.size() < 2) return Outcome::no_header;
 
     // Each alternative as it would stand alone before a "{".
     Line brace_line;
@@ -231,7 +265,7 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
         a.paren = paren.at;
         a.prefix = out;
         a.type_line = type_line;
-        if (headers_in_branches && a.type_line.empty() && in.open.known) a.type_line = in.open.type_line;
+        if (headers_in_branches && a.type_line.empty() && in_.open.known) a.type_line = in_.open.type_line;
         a.lines = body;
     };
     if (headers_in_branches) {
@@ -245,17 +279,17 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
                 if (a.paren != npos) break;
                 std::string type;
                 if (type_only(text, &type)) a.type_line = type;
-                else if (!comment_or_blank(text)) return 0;
+                else if (!comment_or_blank(text)) return Outcome::no_header;
                 else a.type_line.clear();
                 a.before.push_back(lines[k]);
             }
-            if (k == lines.size()) return 0;
+            if (k == lines.size()) return Outcome::no_header;
             a.header = lines[k];
             a.prefix = a.header.text.substr(0, a.paren + 1);
             // A type before the group serves a header without one.
-            if (a.type_line.empty() && a.before.empty()) a.type_line = in.open.type_line;
+            if (a.type_line.empty() && a.before.empty()) a.type_line = in_.open.type_line;
             for (++k; k < lines.size(); ++k) {
-                if (!declaration_line(lines[k].text)) return 0;
+                if (!declaration_line(lines[k].text)) return Outcome::no_header;
                 a.lines.push_back(lines[k]);
             }
         }
@@ -263,32 +297,31 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
         for (const std::vector<Line>& lines : branches) {
             std::vector<Line> body = own;
             for (const Line& line : lines) {
-                if (!declaration_line(line.text) || header_paren(line.text) != npos) return 0;
+                if (!declaration_line(line.text) || header_paren(line.text) != npos) return Outcome::no_header;
                 body.push_back(line);
             }
             alternative_here(body);
         }
     }
 
-    // Converted one by one, by a state of their own, which records them too.
-    if (!st.alternative) st.alternative = std::make_unique<AnsiState>();
-    AnsiState& sub = *st.alternative;
-    sub.in_alternative = true;
-    sub.prototypes = st.prototypes;  // -w follows them in every branch
-    const bool recording = opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS);
+    // Converted one by one, by a converter of their own, which records
+    // them too; -w follows the prototypes in every branch.
+    SubFeed feed(in_.reporter);
+    LiftedComments lifted;
+    HeaderInput alone{feed, lifted, in_.reporter};
+    AnsiConverter sub(opt_, alone, prototypes_, Alone{});
+    const bool recording = opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS);
     for (Alternative& a : alts) {
         a.lines.insert(a.lines.end(), tail.begin(), tail.end());
         a.lines.push_back(brace_line);
-        SubFeed feed(a.lines, in.reporter);
-        LiftedComments lifted;
-        HeaderInput alone{feed, lifted, in.reporter};
+        feed.start(a.lines);
+        lifted.pending_comments.clear();
+        lifted.pending_length = 0;
         std::string text = a.prefix;
-        const int done = convert_to_ansi(sub, opt, alone, a.type_line, text, Pos{&a.header, a.paren});
-        if (done != 1 || !feed.finished()) {
-            // Nothing of a failed try is listed.
-            reset(sub);
-            return 0;
-        }
+        // Nothing of a failed try is listed: its records go with sub.
+        if (sub.convert_to_ansi(a.type_line, text, Pos{&a.header, a.paren}) != Outcome::converted ||
+            !feed.finished())
+            return Outcome::no_header;
         for (const Line& line : a.before) a.converted.append(line.text).append("\n");
         a.converted += text;
         a.converted += '\n';
@@ -303,43 +336,27 @@ int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
     }
     for (const Line& line : tail_comments) result.append(line.text).append("\n");
     result.pop_back();
-    if (opt.on(OPT_LAYOUT)) end_lines_as(result, line_end(*paren.line));
+    if (opt_.on(OPT_LAYOUT)) end_lines_as(result, line_end(*paren.line));
     out.swap(result);
 
     if (recording) {
         // Each prototype under its own directives, so that the listing
         // suits every system; without the directive that opened the group
         // only the first alternative can be listed.
-        if (headers_in_branches && !in.open.known) {
-            ProtoNode* first = sub.proto_list.next;
-            if (first != nullptr) {
-                sub.proto_list.next = first->next;
-                first->next = nullptr;
-                st.proto_tail->next = first;
-                st.proto_tail = first;
-            }
-            reset(sub);
+        if (headers_in_branches && !in_.open.known) {
+            take_first_record(sub);
         } else {
             // The "#if" goes before what was recorded since it stood.
             if (headers_in_branches)
-                append_node(st, in.reporter, in.open.line, in.open.listed_before);
+                record_directive(in_.open.line, in_.open.listed_before);
             else
-                append_node(st, in.reporter, directives[0].text);
+                record_directive(directives[0].text);
             std::size_t d = headers_in_branches ? 0 : 1;
-            while (sub.proto_list.next != nullptr) {
-                ProtoNode* n = sub.proto_list.next;
-                sub.proto_list.next = n->next;
-                n->next = nullptr;
-                st.proto_tail->next = n;
-                st.proto_tail = n;
-                append_node(st, in.reporter, directives[d++].text);
-            }
-            sub.proto_tail = &sub.proto_list;
+            while (take_first_record(sub)) record_directive(directives[d++].text);
         }
     }
-    st.closed_groups = headers_in_branches ? 1 : 0;
-    in.lines.push_back_rest(brace.rest(), *brace.line);
-    return 1;
+    in_.lines.push_back_rest(brace.rest(), *brace.line);
+    return headers_in_branches ? Outcome::converted_closing_group : Outcome::converted;
 }
 
 }  // namespace zade::to_ansi

@@ -89,20 +89,6 @@ void AnsiConverter::record_header(std::string_view type_line, const std::string&
     proto_tail_ = node;
 }
 
-// With -l, a prototyped definition: recorded for the listing as it would
-// be without -l, and left as it stands.
-Outcome AnsiConverter::keep_header(std::string_view type_line, const std::string& out, Pos paren, Pos end,
-                                   std::size_t noted) {
-    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
-        std::string& header = built_;
-        header = out;
-        header += list_;
-        record_header(type_line, header);
-    }
-    keep_list(in_, paren, end, noted);
-    return Outcome::no_header;
-}
-
 namespace {
 
 // A function pointer's name is the identifier after the "*" that opens its
@@ -158,24 +144,12 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
     decls_.lead_to = in_.lifted.pending_length;
     if (p.c() == '#' && first_on_line(p)) decls_.directive_at = p;
     if (!(is_ident_start(p.c()) || p.c() == '{')) return Pos{};
-    std::string decl, base, more;
     // The last entry of the declaration read last, whose comments are
     // still being lifted; -1 for none.
     int open = -1;
-    auto close_open = [&]() {
-        if (open < 0) return;
-        const auto at = static_cast<std::size_t>(open);
-        decls_.comment_to[at] = in_.lifted.pending_length;
-        if (decls_.own_from[at] > decls_.comment_to[at]) decls_.own_from[at] = decls_.comment_to[at];
-        open = -1;
-    };
-    auto entry_without_comments = [&](int k) {
-        const auto at = static_cast<std::size_t>(k);
-        decls_.comment_from[at] = decls_.own_from[at] = decls_.comment_to[at] = 0;
-    };
     for (;;) {
         if (p.c() == '{') {
-            close_open();
+            close_comments(open);
             return p;
         }
         if (p.at_end()) {
@@ -185,7 +159,7 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
             p = lift_comments(in_, start_of(in_.lines.next_line()));
             continue;
         }
-        close_open();
+        close_comments(open);
         // A directive between a header and its brace means it is no header.
         if (p.c() == '#' && first_on_line(p)) {
             decls_.directive_at = p;
@@ -194,66 +168,101 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
         // So does the next function's header, behind a macro call that
         // defines a function and has no ";" ("STR_TO_TYPE_FUNC(f, int)").
         if (first_on_line(p) && begins_like_header(p.line->text)) return Pos{};
-        bool stray = false;
-        Pos brace;
-        Pos r = read_declarator(in_.lines, decl, p, &brace, &stray);
-        if (stray || has_initialiser(decl) || begins_with_call(decl) || holds_nul(decl)) return Pos{};
-        // A declaration that runs into a "{" is a definition or a body of
-        // its own (a macro call without ";" before it leaves one behind):
-        // taking it for a parameter would swallow code up to a later brace.
-        if (r.none()) return Pos{};
-        trim_right(decl);
-        decls_.from[static_cast<std::size_t>(decls_.count)] = p;
-        decls_.after[static_cast<std::size_t>(decls_.count)] = r;
-        entry_without_comments(decls_.count);
-        store(in_.reporter, decls_.text, decls_.count, decl);
-        std::size_t comments_begin = in_.lifted.pending_length;
-        if (r.before() == ',') {
-            decls_.grouped = true;
-            // Several declarators share the base type; stars stay with each.
-            // The type ends before the first declarator, which may hold
-            // blanks of its own: "int (*f) (), (*g) ();".
-            std::string_view first(decl);
-            // An attribute macro after the first name is no part of the type.
-            std::string& named_param = named_param_;
-            if (!(declared_name(decl, &named_param) && is_param_name(names_, named_param)) &&
-                name_before_last_word(decl, &named_param) && is_param_name(names_, named_param)) {
-                first = first.substr(0, trailing_attribute(first));
-                while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
-            }
-            std::size_t paren = first.find('(');
-            if (paren != npos && find_any(first.substr(0, paren), " \t") != 0)
-                first = first.substr(0, paren);
-            split_at_last(first, " \t", base, more);
-            trim_right(base);
-            base += ' ';
-            delete_chars(base, "*");
-            do {
-                // A comment after a comma, on the declarator's line, goes
-                // with that declarator: "const char *orig, /* old */".
-                const auto prev = static_cast<std::size_t>(decls_.count - 1);
-                const std::size_t lifted_from = in_.lifted.pending_length;
-                Pos q = lift_comments(in_, r);
-                if (in_.lifted.pending_length > lifted_from) {
-                    decls_.comment_from[prev] = lifted_from;
-                    decls_.own_from[prev] = decls_.comment_to[prev] = in_.lifted.pending_length;
-                }
-                r = read_declarator(in_.lines, decl, q, &brace, &stray);
-                if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
-                trim_right(decl);
-                decls_.from[static_cast<std::size_t>(decls_.count)] = Pos{};
-                decls_.after[static_cast<std::size_t>(decls_.count)] = Pos{};
-                entry_without_comments(decls_.count);
-                store(in_.reporter, decls_.text, decls_.count, base + decl);
-                if (r.none()) return brace;
-            } while (r.before() != ';');
-            comments_begin = in_.lifted.pending_length;
-        }
+        Pos stop;
+        const Pos r = read_declaration(p, &stop);
+        if (r.none()) return stop;
+        // The comments after its ";" go with its last entry.
         open = decls_.count - 1;
-        decls_.comment_from[static_cast<std::size_t>(open)] = comments_begin;
+        decls_.comment_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;
         decls_.own_from[static_cast<std::size_t>(open)] = npos;
         p = lift_comments(in_, r);
     }
+}
+
+// The comments of the open entry end where the lifted ones end now.
+void AnsiConverter::close_comments(int& open) {
+    if (open < 0) return;
+    const auto at = static_cast<std::size_t>(open);
+    decls_.comment_to[at] = in_.lifted.pending_length;
+    if (decls_.own_from[at] > decls_.comment_to[at]) decls_.own_from[at] = decls_.comment_to[at];
+    open = -1;
+}
+
+// An entry without comments yet; `from` and `after` are none for the
+// later declarators of a grouped declaration.
+void AnsiConverter::add_entry(std::string_view text, Pos from, Pos after) {
+    const auto at = static_cast<std::size_t>(decls_.count);
+    decls_.from[at] = from;
+    decls_.after[at] = after;
+    decls_.comment_from[at] = decls_.own_from[at] = decls_.comment_to[at] = 0;
+    store(in_.reporter, decls_.text, decls_.count, text);
+}
+
+Pos AnsiConverter::read_declaration(Pos p, Pos* stop) {
+    *stop = Pos{};
+    std::string& decl = decl_;
+    bool stray = false;
+    const Pos r = read_declarator(in_.lines, decl, p, nullptr, &stray);
+    if (stray || has_initialiser(decl) || begins_with_call(decl) || holds_nul(decl)) return Pos{};
+    // A declaration that runs into a "{" is a definition or a body of
+    // its own (a macro call without ";" before it leaves one behind):
+    // taking it for a parameter would swallow code up to a later brace.
+    if (r.none()) return Pos{};
+    trim_right(decl);
+    add_entry(decl, p, r);
+    if (r.before() != ',') return r;
+    decls_.grouped = true;
+    note_shared_type();
+    return read_grouped_declarators(r, stop);
+}
+
+// Several declarators share the base type; stars stay with each. The type
+// ends before the first declarator (in decl_), which may hold blanks of its
+// own: "int (*f) (), (*g) ();". Into base_, a blank after it.
+void AnsiConverter::note_shared_type() {
+    std::string_view first(decl_);
+    // An attribute macro after the first name is no part of the type.
+    std::string& named_param = named_param_;
+    if (!(declared_name(decl_, &named_param) && is_param_name(names_, named_param)) &&
+        name_before_last_word(decl_, &named_param) && is_param_name(names_, named_param)) {
+        first = first.substr(0, trailing_attribute(first));
+        while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
+    }
+    std::size_t paren = first.find('(');
+    if (paren != npos && find_any(first.substr(0, paren), " \t") != 0) first = first.substr(0, paren);
+    split_at_last(first, " \t", base_, more_);
+    trim_right(base_);
+    base_ += ' ';
+    delete_chars(base_, "*");
+}
+
+// The declarators after the first's "," (r), each with the shared type, up
+// to the ";".
+Pos AnsiConverter::read_grouped_declarators(Pos r, Pos* stop) {
+    std::string& decl = decl_;
+    bool stray = false;
+    Pos brace;
+    do {
+        // A comment after a comma, on the declarator's line, goes
+        // with that declarator: "const char *orig, /* old */".
+        const auto prev = static_cast<std::size_t>(decls_.count - 1);
+        const std::size_t lifted_from = in_.lifted.pending_length;
+        const Pos q = lift_comments(in_, r);
+        if (in_.lifted.pending_length > lifted_from) {
+            decls_.comment_from[prev] = lifted_from;
+            decls_.own_from[prev] = decls_.comment_to[prev] = in_.lifted.pending_length;
+        }
+        r = read_declarator(in_.lines, decl, q, &brace, &stray);
+        if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
+        trim_right(decl);
+        add_entry(base_ + decl, Pos{}, Pos{});
+        // A "{" before the ";" ends the declarations: "int a, b {".
+        if (r.none()) {
+            *stop = brace;
+            return Pos{};
+        }
+    } while (r.before() != ';');
+    return r;
 }
 
 namespace {
@@ -367,6 +376,37 @@ void comment_lines(std::string_view text, std::vector<std::string>& lines) {
     if (!line.empty()) lines.push_back(line);
 }
 
+// Every comment lifted after the list has its declaration, and the
+// declaration its parameter, whose line is the comment's place.
+bool comments_have_places(const KrDecls& decls, const LiftedComments& comments, std::size_t noted,
+                          const std::vector<int>& declared_by) {
+    std::size_t covered = decls.lead_to;
+    if (noted > decls.lead_to) return false;
+    for (int k = 0; k < decls.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (decls.comment_to[at] == 0 && decls.comment_from[at] == 0) continue;
+        if (decls.comment_from[at] != covered) return false;
+        covered = decls.comment_to[at];
+        if (decls.comment_to[at] > decls.comment_from[at] &&
+            std::find(declared_by.begin(), declared_by.end(), k) == declared_by.end())
+            return false;
+    }
+    return covered == comments.pending_length;
+}
+
+// The comments of declaration `at`: the first lifted on its line stands
+// beside the parameter, the later ones stood on lines of their own.
+void comments_of(const KrDecls& decls, std::string_view lifted, std::size_t at, std::string& beside,
+                 std::vector<std::string>& own) {
+    std::vector<std::string> lines;
+    comment_lines(lifted.substr(decls.comment_from[at], decls.own_from[at] - decls.comment_from[at]), lines);
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (j == 0) beside = lines[j];
+        else own.push_back(lines[j]);
+    }
+    comment_lines(lifted.substr(decls.own_from[at], decls.comment_to[at] - decls.own_from[at]), own);
+}
+
 // With -l, when the declarations carry comments but do not stand one to
 // one in the list's order (grouped declarators, another order, names
 // without a declaration, promoted types): one parameter a line, in the
@@ -376,61 +416,36 @@ void comment_lines(std::string_view text, std::vector<std::string>& lines) {
 bool lay_out_one_per_line(const KrDecls& decls, const LiftedComments& comments, std::size_t noted,
                           const std::vector<std::string>& params, const std::vector<int>& declared_by,
                           std::string_view eol, std::string& dst) {
-    const std::string& lifted = comments.pending_comments;
-    // Every comment lifted after the list has its declaration.
-    std::size_t covered = decls.lead_to;
-    if (noted > decls.lead_to) return false;
-    for (int k = 0; k < decls.count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (decls.comment_to[at] == 0 && decls.comment_from[at] == 0) continue;
-        if (decls.comment_from[at] != covered) return false;
-        covered = decls.comment_to[at];
-        // Their place is the line of the parameter it declares.
-        if (decls.comment_to[at] > decls.comment_from[at] &&
-            std::find(declared_by.begin(), declared_by.end(), k) == declared_by.end())
-            return false;
-    }
-    if (covered != comments.pending_length) return false;
+    if (!comments_have_places(decls, comments, noted, declared_by)) return false;
+    const std::string_view lifted = comments.pending_comments;
     // Indented as the first declaration was, so that each line reads as
     // the declaration it replaces.
     const std::string indent = declaration_indent(decls);
-    std::vector<std::string> lines;
     std::string text;
+    const auto put_lines = [&](const std::vector<std::string>& lines) {
+        for (const std::string& c : lines) text.append(eol).append(indent).append(c);
+    };
     // Comments before the first declaration open the list.
-    comment_lines(std::string_view(lifted).substr(noted, decls.lead_to - noted), lines);
-    for (const std::string& c : lines) text.append(eol).append(indent).append(c);
+    std::vector<std::string> lead;
+    comment_lines(lifted.substr(noted, decls.lead_to - noted), lead);
+    put_lines(lead);
     const int count = static_cast<int>(params.size());
     for (int i = 0; i < count; ++i) {
         // The comments after a grouped declaration's ";" stand by its last
         // entry; one after a comma by the entry before it.
         const int k = declared_by[static_cast<std::size_t>(i)];
-        const auto at = static_cast<std::size_t>(k < 0 ? 0 : k);
-        const bool commented = k >= 0 && decls.comment_to[at] > decls.comment_from[at];
-        // The first comment lifted on the declaration's line stands beside
-        // the parameter; the later ones stood on lines of their own.
         std::string beside;
         std::vector<std::string> own;
-        if (commented) {
-            lines.clear();
-            comment_lines(std::string_view(lifted).substr(decls.comment_from[at], decls.own_from[at] - decls.comment_from[at]),
-                          lines);
-            for (std::size_t j = 0; j < lines.size(); ++j) {
-                if (j == 0) beside = lines[j];
-                else own.push_back(lines[j]);
-            }
-            comment_lines(std::string_view(lifted).substr(decls.own_from[at], decls.comment_to[at] - decls.own_from[at]),
-                          own);
-        }
+        if (k >= 0 && decls.comment_to[static_cast<std::size_t>(k)] > decls.comment_from[static_cast<std::size_t>(k)])
+            comments_of(decls, lifted, static_cast<std::size_t>(k), beside, own);
         const bool last = i + 1 == count;
         // No comment goes between the ")" and the "{": those on lines of
         // their own after the last parameter come before its line.
-        if (last)
-            for (const std::string& c : own) text.append(eol).append(indent).append(c);
+        if (last) put_lines(own);
         text.append(eol).append(indent).append(params[static_cast<std::size_t>(i)]);
         text += last ? ")" : ",";
         if (!beside.empty()) text.append(" ").append(beside);
-        if (!last)
-            for (const std::string& c : own) text.append(eol).append(indent).append(c);
+        if (!last) put_lines(own);
     }
     dst += text;
     return true;
@@ -440,178 +455,207 @@ bool lay_out_one_per_line(const KrDecls& decls, const LiftedComments& comments, 
 
 Outcome AnsiConverter::convert_to_ansi(std::string_view type_line, std::string& out, Pos paren) {
     in_.lines.begin_lookahead();
-    std::string& list = list_;
-    // A function name ends right before the "(" (blanks aside), so a cast
-    // or a parenthesised expression is never taken for a header.
-    bool may_be_header = is_ident_char(char_before_paren(out)) && !follows_keyword(out);
     // With -l the lines of a list leave the queue only with a header that
     // is converted (all of them go then, up to its "{").
-    const bool layout = opt_.on(OPT_LAYOUT);
-    Pos end = copy_param_list(in_.lines, list, skip_line_blanks(paren.plus(1)), !layout);
+    const Pos end = copy_param_list(in_.lines, list_, skip_line_blanks(paren.plus(1)), !opt_.on(OPT_LAYOUT));
     if (end.none()) return Outcome::no_header;
-    if (may_be_header && has_argument_entry(list) == 1) may_be_header = false;
-    list += ')';
-    normalise_blanks(list);
-    const int names_only = split_names(names_, in_.reporter, list);
-    const ParamNames& names = names_;
-
-    const std::size_t noted = in_.lifted.pending_length;
-    Pos brace;
-    if (may_be_header) {
-        if (names_only == 1) {
-            brace = gather_kr_decls(end);
-        } else {
-            // A prototyped definition has nothing between its list and "{".
-            decls_.count = 0;
-            Pos q = skip_to_code(in_, end);
-            if (q.c() == '{') brace = q;
-        }
-    }
-
+    // A function name ends right before the "(" (blanks aside), so a cast
+    // or a parenthesised expression is never taken for a header, nor is a
+    // list that holds an argument.
+    const bool may_be_header =
+        is_ident_char(char_before_paren(out)) && !follows_keyword(out) && has_argument_entry(list_) != 1;
+    list_ += ')';
+    normalise_blanks(list_);
+    const bool names_only = split_names(names_, in_.reporter, list_) == 1;
+    Header h{type_line, paren, end, Pos{}, in_.lifted.pending_length};
+    if (may_be_header) h.brace = find_brace(end, names_only);
     // Without -p every branch is read: alternative headers under "#if".
-    if (brace.none() && names_only == 1 && may_be_header && !decls_.directive_at.none() &&
+    if (h.brace.none() && names_only && may_be_header && !decls_.directive_at.none() &&
         !opt_.on(OPT_PREPROCESS)) {
-        in_.lifted.pending_comments.resize(noted);
-        in_.lifted.pending_length = noted;
-        const Outcome alternatives = convert_alternatives(type_line, out, paren, end);
+        withdraw_comments(h.noted);
+        const Outcome alternatives = convert_alternatives(h, out);
         if (alternatives != Outcome::no_header) return alternatives;
     }
-    space_if_asked(opt_, list);
-    if (brace.none() && layout) {
-        keep_list(in_, paren, end, noted);
-        return Outcome::no_header;
-    }
-    if (brace.none()) {
-        in_.lifted.pending_comments.resize(noted);
-        in_.lifted.pending_length = noted;
-        out += list;
-        std::string& rest = rest_;
-        rest.assign(end.rest());
-        paren.line->text.resize(paren.at + 1);
-        paren.line->text += rest;
-        return Outcome::no_header;
-    }
+    space_if_asked(opt_, list_);
+    if (h.brace.none()) return leave_list(h, out);
+    if (names_only) return convert_old_style(h, out);
+    // A prototyped definition keeps its list, blanks normalised.
+    if (opt_.on(OPT_LAYOUT)) return keep_header(h, out);
+    out += list_;
+    return finish(h, out);
+}
 
-    if (names_only == 1) {
-        // Each declaration's name is read once, not once per parameter.
-        std::array<std::string, MAX_PARAMS>& decl_names = decls_.names;
-        std::array<bool, MAX_PARAMS>& named = decls_.named;
-        for (int k = 0; k < decls_.count; ++k) {
-            const auto at = static_cast<std::size_t>(k);
-            named[at] = declared_name(decls_.text[at], &decl_names[at]);
-            // An attribute macro after the name: "struct obj *otmp UNUSED".
-            std::string& before = before_;
-            if (!(named[at] && is_param_name(names, decl_names[at])) &&
-                name_before_last_word(decls_.text[at], &before) && is_param_name(names, before)) {
-                decl_names[at] = before;
-                named[at] = true;
-            }
+Pos AnsiConverter::find_brace(Pos end, bool names_only) {
+    if (names_only) return gather_kr_decls(end);
+    // A prototyped definition has nothing between its list and "{".
+    decls_.count = 0;
+    const Pos q = skip_to_code(in_, end);
+    return q.c() == '{' ? q : Pos{};
+}
+
+void AnsiConverter::withdraw_comments(std::size_t noted) {
+    in_.lifted.pending_comments.resize(noted);
+    in_.lifted.pending_length = noted;
+}
+
+// With -l the list stays as it stands, lines and bytes. Else the scan goes
+// on after the "(" in a line that holds the rest after the list, which goes
+// out as read (blanks normalised, comments in place).
+Outcome AnsiConverter::leave_list(const Header& h, std::string& out) {
+    if (opt_.on(OPT_LAYOUT)) {
+        keep_list(in_, h.paren, h.end, h.noted);
+        return Outcome::no_header;
+    }
+    withdraw_comments(h.noted);
+    out += list_;
+    rest_.assign(h.end.rest());
+    h.paren.line->text.resize(h.paren.at + 1);
+    h.paren.line->text += rest_;
+    return Outcome::no_header;
+}
+
+// Recorded for the listing as it would be without -l.
+Outcome AnsiConverter::keep_header(const Header& h, const std::string& out) {
+    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
+        std::string& header = built_;
+        header = out;
+        header += list_;
+        record_header(h.type_line, header);
+    }
+    keep_list(in_, h.paren, h.end, h.noted);
+    return Outcome::no_header;
+}
+
+// An old-style list: the declarations after it give each name its type.
+Outcome AnsiConverter::convert_old_style(const Header& h, std::string& out) {
+    name_declarations();
+    const bool macro_list = is_macro_list();
+    const bool layout = opt_.on(OPT_LAYOUT);
+    // "(void)", and a macro list, with nothing declared after them are
+    // prototyped already: -l leaves them as they stand.
+    if (layout && decls_.count == 0 && names_.param_count == 1 && (macro_list || names_.param_names[0] == "void"))
+        return keep_header(h, out);
+    // With -f, -w follows the function's prototype.
+    const Prototype* proto = nullptr;
+    if (opt_.on(OPT_PROMOTE) && prototypes_ != nullptr)
+        proto = prototypes_->find(std::string(word_before_paren(out)));
+    params_.clear();
+    declared_by_.clear();
+    if (macro_list) built_ = list_;
+    else build_list(proto);
+    if (layout && !macro_list) return lay_out_header(h, proto, out);
+    out += built_;
+    return finish(h, out);
+}
+
+// Each declaration's name is read once, not once per parameter.
+void AnsiConverter::name_declarations() {
+    for (int k = 0; k < decls_.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        decls_.named[at] = declared_name(decls_.text[at], &decls_.names[at]);
+        // An attribute macro after the name: "struct obj *otmp UNUSED".
+        std::string& before = before_;
+        if (!(decls_.named[at] && is_param_name(names_, decls_.names[at])) &&
+            name_before_last_word(decls_.text[at], &before) && is_param_name(names_, before)) {
+            decls_.names[at] = before;
+            decls_.named[at] = true;
         }
-        auto declares = [&](const std::string& param) {
-            for (int k = 0; k < decls_.count; ++k) {
-                const auto at = static_cast<std::size_t>(k);
-                if (named[at] && decl_names[at] == param) return k;
-            }
-            return -1;
-        };
-        const auto& param_names = names.param_names;
-        const int param_count = names.param_count;
-        // One undeclared name spelled as a macro stands for the whole list
-        // ("ch_get(VOID_PARAM)", defined as void or as nothing): the header
-        // is already right for either kind of compiler.
-        const bool macro_list = param_count == 1 && !param_names[0].empty() && param_names[0][0] >= 'A' &&
-                                param_names[0][0] <= 'Z' && declares(param_names[0]) < 0;
-        // "(void)", and a macro list, with nothing declared after them are
-        // prototyped already: -l leaves them as they stand.
-        if (layout && decls_.count == 0 && param_count == 1 &&
-            (macro_list || param_names[0] == "void"))
-            return keep_header(type_line, out, paren, end, noted);
-        std::string& built = built_;
-        built.clear();
-        std::vector<std::string>& params = params_;
-        params.clear();
-        std::vector<int>& declared_by = declared_by_;
-        declared_by.clear();
-        // With -f, -w follows the function's prototype.
-        const Prototype* proto = nullptr;
-        if (opt_.on(OPT_PROMOTE) && prototypes_ != nullptr)
-            proto = prototypes_->find(std::string(word_before_paren(out)));
-        if (macro_list) {
-            built = list;
+    }
+}
+
+int AnsiConverter::declaration_of(const std::string& param) const {
+    for (int k = 0; k < decls_.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (decls_.named[at] && decls_.names[at] == param) return k;
+    }
+    return -1;
+}
+
+// One undeclared name spelled as a macro stands for the whole list
+// ("ch_get(VOID_PARAM)", defined as void or as nothing): the header is
+// already right for either kind of compiler.
+bool AnsiConverter::is_macro_list() const {
+    const std::string& first = names_.param_names[0];
+    return names_.param_count == 1 && !first.empty() && first[0] >= 'A' && first[0] <= 'Z' &&
+           declaration_of(first) < 0;
+}
+
+// The prototype's list into built_, and its entries into params_: each
+// name with its declaration (blanks normalised, with -w promoted), "int
+// name" for a name without one, "void" for an empty list.
+void AnsiConverter::build_list(const Prototype* proto) {
+    std::string& built = built_;
+    built.clear();
+    const int param_count = names_.param_count;
+    if (param_count == 0) built += "void";
+    const char* comma = opt_.on(OPT_SPACE_COMMAS) ? ", " : ",";
+    for (int i = 0; i < param_count; ++i) {
+        const std::string& param = names_.param_names[static_cast<std::size_t>(i)];
+        const int k = declaration_of(param);
+        declared_by_.push_back(k);
+        std::string& decl = params_.emplace_back();
+        if (k >= 0) {
+            decl = decls_.text[static_cast<std::size_t>(k)];
+            normalise_blanks(decl);
+            if (opt_.on(OPT_PROMOTE))
+                promote_param(decl, param, proto, static_cast<std::size_t>(i), opt_.promoted_names);
+            space_if_asked(opt_, decl);
         } else {
-            if (param_count == 0) built += "void";
-            const char* comma = opt_.on(OPT_SPACE_COMMAS) ? ", " : ",";
-            for (int i = 0; i < param_count; ++i) {
-                const std::string& param = param_names[static_cast<std::size_t>(i)];
-                const int k = declares(param);
-                declared_by.push_back(k);
-                std::string& decl = params.emplace_back();
-                if (k >= 0) {
-                    decl = decls_.text[static_cast<std::size_t>(k)];
-                    normalise_blanks(decl);
-                    if (opt_.on(OPT_PROMOTE))
-                        promote_param(decl, param, proto, static_cast<std::size_t>(i), opt_.promoted_names);
-                    space_if_asked(opt_, decl);
-                } else {
-                    if (param != "void") decl += "int ";
-                    decl += param;
-                }
-                built += decl;
-                if (i + 1 < param_count) built += comma;
-            }
-            built += ')';
+            if (param != "void") decl += "int ";
+            decl += param;
         }
-        if (layout && !macro_list) {
-            // With -l the header is laid out as the code around it; the
-            // listing still records it on one line.
-            std::string& laid = laid_out_;
-            laid = out;
-            const std::string_view eol = line_end(*paren.line);
-            // Comments of the declarations stay beside their parameters:
-            // the declaration lines as they stand when they can, else one
-            // parameter a line. One after the list alone stays on the
-            // header's line, which wraps when it is long.
-            const bool beside =
-                in_.lifted.pending_length > noted && lay_out_beside_comments(names_, decls_, opt_, proto, in_.lines, end, brace, laid);
-            const bool one_per_line =
-                !beside && in_.lifted.pending_length > decls_.lead_to && param_count > 0 &&
-                lay_out_one_per_line(decls_, in_.lifted, noted, params, declared_by, eol, laid);
-            if (beside || one_per_line) {
-                in_.lifted.pending_comments.resize(noted);
-                in_.lifted.pending_length = noted;
-            } else {
-                if (param_count == 0) params.assign(1, "void");
-                std::string& tail = rest_;
-                tail = ")";
-                std::vector<std::string> lead;
-                comment_lines(std::string_view(in_.lifted.pending_comments).substr(noted, decls_.lead_to - noted),
-                              lead);
-                if (lead.size() == 1 && in_.lifted.pending_length == decls_.lead_to && !end.at_end() &&
-                    blanks_and_comment(end.rest())) {
-                    tail += end.rest();
-                    in_.lifted.pending_comments.resize(noted);
-                    in_.lifted.pending_length = noted;
-                }
-                laid = wrap_header(out, params, tail, opt_.on(OPT_SPACE_COMMAS) ? " " : "",
-                                   declaration_indent(decls_), opt_.layout_columns);
-                end_lines_as(laid, eol);
-            }
-            out += built;
-            if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(type_line, out);
-            out.swap(laid);
-            in_.lines.push_back_rest(brace.rest(), *brace.line);
-            return Outcome::converted;
-        }
-        out += built;
-    } else {
-        if (layout) return keep_header(type_line, out, paren, end, noted);
-        out += list;
+        built += decl;
+        if (i + 1 < param_count) built += comma;
     }
+    built += ')';
+}
 
-    in_.lines.push_back_rest(brace.rest(), *brace.line);
+// With -l the header is laid out as the code around it; the listing still
+// records it on one line.
+Outcome AnsiConverter::lay_out_header(const Header& h, const Prototype* proto, std::string& out) {
+    std::string& laid = laid_out_;
+    laid = out;
+    const std::string_view eol = line_end(*h.paren.line);
+    // Comments of the declarations stay beside their parameters: the
+    // declaration lines as they stand when they can, else one parameter a
+    // line. One after the list alone stays on the header's line, which
+    // wraps when it is long.
+    const bool beside = in_.lifted.pending_length > h.noted &&
+                        lay_out_beside_comments(names_, decls_, opt_, proto, in_.lines, h.end, h.brace, laid);
+    const bool one_per_line = !beside && in_.lifted.pending_length > decls_.lead_to && names_.param_count > 0 &&
+                              lay_out_one_per_line(decls_, in_.lifted, h.noted, params_, declared_by_, eol, laid);
+    if (beside || one_per_line) withdraw_comments(h.noted);
+    else wrap_list(h, out, eol);
+    out += built_;
+    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(h.type_line, out);
+    out.swap(laid);
+    in_.lines.push_back_rest(h.brace.rest(), *h.brace.line);
+    return Outcome::converted;
+}
+
+// The list on the header's line, broken after its commas when it is long;
+// a comment after it alone stays behind its ")".
+void AnsiConverter::wrap_list(const Header& h, const std::string& out, std::string_view eol) {
+    if (names_.param_count == 0) params_.assign(1, "void");
+    std::string& tail = rest_;
+    tail = ")";
+    std::vector<std::string> lead;
+    comment_lines(std::string_view(in_.lifted.pending_comments).substr(h.noted, decls_.lead_to - h.noted), lead);
+    if (lead.size() == 1 && in_.lifted.pending_length == decls_.lead_to && !h.end.at_end() &&
+        blanks_and_comment(h.end.rest())) {
+        tail += h.end.rest();
+        withdraw_comments(h.noted);
+    }
+    laid_out_ = wrap_header(out, params_, tail, opt_.on(OPT_SPACE_COMMAS) ? " " : "", declaration_indent(decls_),
+                            opt_.layout_columns);
+    end_lines_as(laid_out_, eol);
+}
+
+Outcome AnsiConverter::finish(const Header& h, const std::string& out) {
+    in_.lines.push_back_rest(h.brace.rest(), *h.brace.line);
     // Only a listing and -r read the recorded headers: without them, memory
     // stays the same whatever the size of the input.
-    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(type_line, out);
+    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(h.type_line, out);
     return Outcome::converted;
 }
 

@@ -93,26 +93,67 @@ private:
     struct Alone {};
     AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes, Alone);
 
+    // The header being converted: where its parts stand.
+    struct Header {
+        std::string_view type_line;  // the type alone on the line before, if any
+        Pos paren;                   // its "("
+        Pos end;                     // after its ")"
+        Pos brace;                   // its "{", none while not found
+        std::size_t noted;           // the comments lifted before its list
+    };
+
+    // The "{" after the list: after the old-style declarations, or right
+    // after the list of a prototyped definition; none when other text
+    // comes first.
+    Pos find_brace(Pos end, bool names_only);
     // Gathers the old-style declarations after a list into decls_; returns
     // the "{" that ends them, or none when the text is no header.
     Pos gather_kr_decls(Pos text);
+    // Reads the declaration at p into decls_, each declarator of a grouped
+    // one an entry of its own, and returns the position after its ";".
+    // None when the gathering ends there: it returns *stop then.
+    Pos read_declaration(Pos p, Pos* stop);
+    Pos read_grouped_declarators(Pos r, Pos* stop);
+    void note_shared_type();
+    void add_entry(std::string_view text, Pos from, Pos after);
+    void close_comments(int& open);
+
+    // A list that is no header's.
+    Outcome leave_list(const Header& h, std::string& out);
+    // With -l, a prototyped definition: recorded, and left as it stands.
+    Outcome keep_header(const Header& h, const std::string& out);
+    Outcome convert_old_style(const Header& h, std::string& out);
+    void name_declarations();
+    // The declaration that declares param, -1 for none.
+    int declaration_of(const std::string& param) const;
+    bool is_macro_list() const;
+    void build_list(const Prototype* proto);
+    Outcome lay_out_header(const Header& h, const Prototype* proto, std::string& out);
+    void wrap_list(const Header& h, const std::string& out, std::string_view eol);
+    // The header is written: the rest of its line from the "{" is queued.
+    Outcome finish(const Header& h, const std::string& out);
+    // The comments lifted after `noted` stay where they stood.
+    void withdraw_comments(std::size_t noted);
+
     // Alternative headers under "#if" (alternatives.cpp): called when the
-    // declarations after the list that ends at `end` ran into the
-    // directive at decls_.directive_at. Converted when the conditional
-    // group there holds alternatives, each complete: out then holds the
-    // converted lines up to the group's "#endif" (and the comment lines
-    // after it), the rest from the "{" is queued, and the listing records
-    // each alternative under its directives. no_header, with nothing
-    // changed but lines read ahead, otherwise.
-    Outcome convert_alternatives(std::string_view type_line, std::string& out, Pos paren, Pos end);
+    // declarations after the list ran into the directive at
+    // decls_.directive_at. Converted when the conditional group there
+    // holds alternatives, each complete: out then holds the converted
+    // lines up to the group's "#endif" (and the comment lines after it),
+    // the rest from the "{" is queued, and the listing records each
+    // alternative under its directives. no_header, with nothing changed
+    // but lines read ahead, otherwise.
+    Outcome convert_alternatives(const Header& h, std::string& out);
+    // Each prototype of `sub` under its own directives.
+    void record_alternatives(AnsiConverter& sub, const std::vector<Line>& directives,
+                             bool headers_in_branches);
+
     void record_header(std::string_view type_line, const std::string& out);
     // Records a directive line behind `after` (the last record when null).
     void record_directive(std::string_view text, ProtoNode* after = nullptr);
     // Moves the first record of `from` behind the last of this one's; false
     // when `from` has none.
     bool take_first_record(AnsiConverter& from);
-    Outcome keep_header(std::string_view type_line, const std::string& out, Pos paren, Pos end,
-                        std::size_t noted);
 
     const Options& opt_;
     HeaderInput& in_;
@@ -124,7 +165,7 @@ private:
     ProtoNode* proto_tail_ = &proto_list_;
 
     // Work buffers, kept so that their room is reused from header to header.
-    std::string list_, rest_, built_, before_, named_param_, laid_out_;
+    std::string list_, rest_, built_, before_, named_param_, laid_out_, decl_, base_, more_;
     std::vector<std::string> params_;  // the entries of the list being built
     std::vector<int> declared_by_;     // the declaration of each, -1 for none
 };

@@ -126,7 +126,7 @@ void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
         if (open.size() < static_cast<std::size_t>(scan::BRANCH_LEVELS)) {
             Conversion::Condition& c = open.emplace_back();
             c.line = text;
-            c.listed_before = conv.ansi.last_record();
+            c.listed_before = conv.ansi.records().size();
             // Only the listing reads the type before the "#if".
             if (!conv.options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) break;
             if (previous.data() == nullptr) {
@@ -414,7 +414,7 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     }
     output.out_text = nullptr;
     to_ansi::DefinedLists own;
-    to_ansi::add_headers(own, ansi.first_record(), true);
+    to_ansi::add_headers(own, ansi.records(), true);
     // With -l a filled declaration longer than the limit wraps as a header.
     to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
                                options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes());

@@ -50,7 +50,7 @@ public:
     // the scanner follows), for the listing of alternative headers.
     struct Condition {
         std::string line, type_line;
-        to_ansi::ProtoNode* listed_before = nullptr;
+        std::size_t listed_before = 0;
     };
     std::vector<Condition> open_conditions;
 

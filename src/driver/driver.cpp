@@ -135,7 +135,7 @@ int run_args(Run& run, const std::vector<std::string>& args) {
         convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr);
     if (converted.ended) return 1;
     // -o and -q: the listing goes to its file once the output is complete.
-    if (o.on(OPT_LIST_PROTOS) && o.on(OPT_PROTO_FILE) && conv.ansi.first_record() != nullptr) {
+    if (o.on(OPT_LIST_PROTOS) && o.on(OPT_PROTO_FILE) && !conv.ansi.records().empty()) {
         reopen_or_die(run, s.list_name, "a", run.out_stream);
         if (const int error = convert::write_listing_to(conv, run.out_stream); error != 0)
             fatal(run, MSG_OPEN_FAILED, s.list_name, reason_of(error));

@@ -127,7 +127,7 @@ off_t listing_size(std::FILE* f) {
 // is out).
 bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
     before = -1;
-    if (conv.ansi.first_record() == nullptr) return true;
+    if (conv.ansi.records().empty()) return true;
     const std::string& list_name = b.run.settings.list_name;
     if (b.listing == nullptr) {
         errno = 0;
@@ -309,7 +309,7 @@ void gather(Batch& b, Worker& w) {
         w.messages.clear();
         // A file left as it was still defines what it defines: no
         // prototype of -f takes the place of its lists.
-        to_ansi::add_headers(w.found, conv.ansi.first_record(), false, !clean);
+        to_ansi::add_headers(w.found, conv.ansi.records(), false, !clean);
     }
 }
 

@@ -19,7 +19,8 @@
 // AnsiConverter::convert_alternatives.
 #include "to_ansi/to_ansi.h"
 
-#include <new>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "lists/wrap_header.h"
@@ -344,30 +345,6 @@ std::string joined(const Group& g, const std::vector<Alternative>& alts) {
 
 }  // namespace
 
-void AnsiConverter::record_directive(std::string_view text, ProtoNode* after) {
-    ProtoNode* node = new (std::nothrow) ProtoNode;
-    if (node == nullptr) in_.reporter.fatal(MSG_NO_MEMORY);
-    node->text = text;
-    while (!node->text.empty() && (is_blank(node->text.back()) || node->text.back() == '\r'))
-        node->text.pop_back();
-    node->directive = true;
-    if (after == nullptr) after = proto_tail_;
-    node->next = after->next;
-    after->next = node;
-    if (proto_tail_ == after) proto_tail_ = node;
-}
-
-bool AnsiConverter::take_first_record(AnsiConverter& from) {
-    ProtoNode* first = from.proto_list_.next;
-    if (first == nullptr) return false;
-    from.proto_list_.next = first->next;
-    if (from.proto_tail_ == first) from.proto_tail_ = &from.proto_list_;
-    first->next = nullptr;
-    proto_tail_->next = first;
-    proto_tail_ = first;
-    return true;
-}
-
 Outcome AnsiConverter::convert_alternatives(const Header& h, std::string& out) {
     if (decls_.directive_at.none() || alone_) return Outcome::no_header;
     Group g;
@@ -401,14 +378,26 @@ Outcome AnsiConverter::convert_alternatives(const Header& h, std::string& out) {
 void AnsiConverter::record_alternatives(AnsiConverter& sub, const std::vector<Line>& directives,
                                         bool headers_in_branches) {
     if (headers_in_branches && !in_.open.known) {
-        take_first_record(sub);
+        if (!sub.records_.empty()) records_.push_back(std::move(sub.records_.front()));
         return;
     }
     // The "#if" goes before what was recorded since it stood.
     if (headers_in_branches) record_directive(in_.open.line, in_.open.listed_before);
-    else record_directive(directives[0].text);
+    else record_directive(directives[0].text, records_.size());
     std::size_t d = headers_in_branches ? 0 : 1;
-    while (take_first_record(sub)) record_directive(directives[d++].text);
+    for (ProtoNode& node : sub.records_) {
+        records_.push_back(std::move(node));
+        record_directive(directives[d++].text, records_.size());
+    }
+}
+
+// Without its line end and the blanks before it.
+void AnsiConverter::record_directive(std::string_view text, std::size_t at) {
+    ProtoNode node;
+    node.text = text;
+    while (!node.text.empty() && (is_blank(node.text.back()) || node.text.back() == '\r')) node.text.pop_back();
+    node.directive = true;
+    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
 }
 
 }  // namespace zade::to_ansi

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
+#include <utility>
 
 #include "lists/param_list.h"
 #include "lists/wrap_header.h"
@@ -20,20 +20,11 @@ AnsiConverter::AnsiConverter(const Options& opt, HeaderInput& in, const Prototyp
     : opt_(opt), in_(in), prototypes_(prototypes), alone_(true) {}
 
 void AnsiConverter::reset() {
-    ProtoNode* n = proto_list_.next;
-    while (n != nullptr) {
-        ProtoNode* next = n->next;
-        delete n;
-        n = next;
-    }
-    proto_list_.next = nullptr;
-    proto_tail_ = &proto_list_;
+    records_.clear();
     names_.param_count = 0;
     decls_.count = 0;
     decls_.directive_at = Pos{};
 }
-
-AnsiConverter::~AnsiConverter() { reset(); }
 
 namespace {
 
@@ -74,20 +65,6 @@ void space_if_asked(const Options& opt, std::string& list) {
 }
 
 }  // namespace
-
-void AnsiConverter::record_header(std::string_view type_line, const std::string& out) {
-    std::string_view text = std::string_view(out).substr(skip_blanks(out));
-    ProtoNode* node = new (std::nothrow) ProtoNode;
-    if (node == nullptr) in_.reporter.fatal(MSG_NO_MEMORY);
-    if (!type_line.empty() && has_return_type(text) == 0) {
-        node->text = type_line;
-        node->text += ' ';
-        node->joined = true;
-    }
-    node->text += text;
-    proto_tail_->next = node;
-    proto_tail_ = node;
-}
 
 namespace {
 
@@ -653,10 +630,22 @@ void AnsiConverter::wrap_list(const Header& h, const std::string& out, std::stri
 
 Outcome AnsiConverter::finish(const Header& h, const std::string& out) {
     in_.lines.push_back_rest(h.brace.rest(), *h.brace.line);
-    // Only a listing and -r read the recorded headers: without them, memory
-    // stays the same whatever the size of the input.
     if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(h.type_line, out);
     return Outcome::converted;
+}
+
+// The header as written, its leading blanks left out; a type alone on the
+// line before it joins it when the header has none of its own.
+void AnsiConverter::record_header(std::string_view type_line, const std::string& out) {
+    std::string_view text = std::string_view(out).substr(skip_blanks(out));
+    ProtoNode node;
+    if (!type_line.empty() && has_return_type(text) == 0) {
+        node.text = type_line;
+        node.text += ' ';
+        node.joined = true;
+    }
+    node.text += text;
+    records_.push_back(std::move(node));
 }
 
 }  // namespace zade::to_ansi

@@ -14,9 +14,8 @@
 
 namespace zade::to_ansi {
 
-// One recorded header; the list behind the empty head node of the records.
+// One record of the listing: a header, or a directive line.
 struct ProtoNode {
-    ProtoNode* next = nullptr;
     std::string text;
     bool joined = false;  // text begins with the type-only line before the header
     bool directive = false;  // a directive line around alternative headers
@@ -71,20 +70,18 @@ public:
     AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes = nullptr);
     AnsiConverter(const AnsiConverter&) = delete;
     AnsiConverter& operator=(const AnsiConverter&) = delete;
-    ~AnsiConverter();
 
     // Called at a "(" at brace depth 0 (out ends with it); type_line is the
     // previous output line when it held a type alone.
     Outcome convert_to_ansi(std::string_view type_line, std::string& out, Pos paren);
 
-    // The first recorded header, null when none.
-    ProtoNode* first_record() { return proto_list_.next; }
-    // The last recorded header, the head node when none.
-    ProtoNode* last_record() { return proto_tail_; }
+    // What the listing and -r read, in the order of the input. Recorded
+    // only with them: without, memory stays the same whatever the size of
+    // the input.
+    const std::vector<ProtoNode>& records() const { return records_; }
     const Prototypes* prototypes() const { return prototypes_; }
 
-    // Frees the recorded headers and empties the tables; the prototypes
-    // stay.
+    // Drops the records and empties the tables; the prototypes stay.
     void reset();
 
 private:
@@ -149,11 +146,8 @@ private:
                              bool headers_in_branches);
 
     void record_header(std::string_view type_line, const std::string& out);
-    // Records a directive line behind `after` (the last record when null).
-    void record_directive(std::string_view text, ProtoNode* after = nullptr);
-    // Moves the first record of `from` behind the last of this one's; false
-    // when `from` has none.
-    bool take_first_record(AnsiConverter& from);
+    // Records a directive line at index `at` of the records.
+    void record_directive(std::string_view text, std::size_t at);
 
     const Options& opt_;
     HeaderInput& in_;
@@ -161,8 +155,7 @@ private:
     const bool alone_ = false;
     ParamNames names_;
     KrDecls decls_;
-    ProtoNode proto_list_;
-    ProtoNode* proto_tail_ = &proto_list_;
+    std::vector<ProtoNode> records_;
 
     // Work buffers, kept so that their room is reused from header to header.
     std::string list_, rest_, built_, before_, named_param_, laid_out_, decl_, base_, more_;

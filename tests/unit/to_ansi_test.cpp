@@ -92,8 +92,7 @@ Converted convert(int options, const std::vector<std::string>& lines, std::strin
     if (c.outcome == Outcome::no_header) c.out += header.text.substr(paren + 1);
     c.pushed = feed.pushed;
     c.comments = lifted.pending_comments;
-    for (const zade::to_ansi::ProtoNode* n = converter.first_record(); n != nullptr; n = n->next)
-        c.records += n->text + "|";
+    for (const zade::to_ansi::ProtoNode& n : converter.records()) c.records += n.text + "|";
     c.codes = reporter.codes;
     return c;
 }
@@ -161,6 +160,29 @@ TEST(AnsiConverter, HeadersInBranchesCloseTheGroupOpenedBeforeThem) {
                            "int main (int argc,char **argv,char **env)|#endif|");
     // Without the "#if" only the first can be listed.
     EXPECT_EQ(convert(zade::OPT_LIST_PROTOS, lines, "int").records, "int main (int argc,char **argv)|");
+}
+
+TEST(AnsiConverter, AResetConverterRecordsAsIfNew) {
+    zade::Options opt;
+    opt.options = zade::OPT_LIST_PROTOS;
+    FakeReporter reporter;
+    FakeFeed feed({"int a;", "{", "{"}, reporter);
+    zade::LiftedComments lifted;
+    zade::HeaderInput in{feed, lifted, reporter};
+    zade::to_ansi::AnsiConverter converter(opt, in);
+    zade::Line first{"f(a)", 1};
+    std::string out = "f(";
+    ASSERT_EQ(converter.convert_to_ansi("int", out, zade::Pos{&first, 1}), Outcome::converted);
+    ASSERT_EQ(converter.records().size(), 1u);
+    converter.reset();
+    EXPECT_TRUE(converter.records().empty());
+    feed.consume_lookahead();
+    zade::Line second{"g()", 4};
+    out = "g(";
+    ASSERT_EQ(converter.convert_to_ansi("", out, zade::Pos{&second, 1}), Outcome::converted);
+    ASSERT_EQ(converter.records().size(), 1u);
+    EXPECT_EQ(converter.records()[0].text, "g(void)");
+    EXPECT_FALSE(converter.records()[0].joined);
 }
 
 TEST(AnsiConverter, CommentsOfTheHeaderAreLifted) {

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         conv.convert_input();
         std::fclose(conv.reader.in_stream);
         std::fclose(conv.output.out_stream);
-        for (auto* node = conv.ansi.proto_list.next; node != nullptr; node = node->next) ++recorded;
+        recorded = static_cast<long>(conv.ansi.records().size());
     }
     std::printf("best: %.0f lines/s\n", best);
     std::printf("headers recorded in one run: %ld\n", recorded);

@@ -13,7 +13,8 @@
 
 namespace zade::convert {
 
-Conversion::Conversion(const Options& opt) : options(opt) {
+Conversion::Conversion(const Options& opt, const to_ansi::Prototypes* prototypes)
+    : options(opt), ansi(options, input, prototypes) {
     reset();
     reader.keep_ends = options.on(OPT_LAYOUT);
 }
@@ -32,7 +33,7 @@ void Conversion::reset() {
     lifted.pending_length = 0;
     input.kept_end = Mark{};
     scan::reset(scanner);
-    to_ansi::reset(ansi);
+    ansi.reset();
     kr.reset();
     cond::reset(conds);
     cond::reset_symbols(symbols);
@@ -77,13 +78,13 @@ Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::ParenHint& h
             const Condition& c = open_conditions.back();
             input.open = OpenCondition{true, c.line, c.type_line, c.listed_before};
         }
-        const int converted = to_ansi::convert_to_ansi(ansi, options, input, type_line.text, dst, paren);
+        const to_ansi::Outcome outcome = ansi.convert_to_ansi(type_line.text, dst, paren);
         // Alternative headers: their group's "#endif" was read with them.
-        for (; ansi.closed_groups > 0; --ansi.closed_groups) {
+        if (outcome == to_ansi::Outcome::converted_closing_group) {
             scan::branch_closed(scanner);
             if (!open_conditions.empty()) open_conditions.pop_back();
         }
-        if (converted == 1) return Pos{};
+        if (outcome != to_ansi::Outcome::no_header) return Pos{};
         return paren.plus(1);
     }
     return kr.convert_to_kr(hint, dst, paren);
@@ -126,7 +127,7 @@ void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
         if (open.size() < static_cast<std::size_t>(scan::BRANCH_LEVELS)) {
             Conversion::Condition& c = open.emplace_back();
             c.line = text;
-            c.listed_before = conv.ansi.proto_tail;
+            c.listed_before = conv.ansi.records().size();
             // Only the listing reads the type before the "#if".
             if (!conv.options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) break;
             if (previous.data() == nullptr) {
@@ -451,10 +452,10 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     }
     output.out_text = nullptr;
     to_ansi::DefinedLists own;
-    to_ansi::add_headers(own, ansi.proto_list.next, true);
+    to_ansi::add_headers(own, ansi.records(), true);
     // With -l a filled declaration longer than the limit wraps as a header.
     to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
-                               options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes);
+                               options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes());
     write_out(output, text);
     flush_out(output);
 }

@@ -26,7 +26,8 @@ namespace zade::convert {
 
 class Conversion final : public Reporter, public scan::CodeSink {
 public:
-    explicit Conversion(const Options& opt);
+    // `prototypes` (-f, may be null) are the run's, shared by its conversions.
+    explicit Conversion(const Options& opt, const to_ansi::Prototypes* prototypes = nullptr);
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
 
@@ -39,7 +40,6 @@ public:
     Line type_line;           // previous output line when it held a type alone
     std::uint64_t limit_noted_seq = 0;  // the line message 6 was last written for
     scan::Scanner scanner;
-    to_ansi::AnsiState ansi;
     cond::CondStack conds;
     cond::Symbols symbols;
     LiftedComments lifted;
@@ -52,11 +52,12 @@ public:
     };
     KrOutput kr_output{output};
     to_kr::KrConverter kr{options, input, kr_output};
+    to_ansi::AnsiConverter ansi;  // after input, which it reads through
     // The lines of the conditionals open here, innermost last (as many as
     // the scanner follows), for the listing of alternative headers.
     struct Condition {
         std::string line, type_line;
-        to_ansi::ProtoNode* listed_before = nullptr;
+        std::size_t listed_before = 0;
     };
     std::vector<Condition> open_conditions;
 

@@ -9,19 +9,20 @@
 namespace zade::convert {
 
 void write_listing_block(Output& out, const Options& opt, const std::string& input_name,
-                         to_ansi::ProtoNode* first) {
+                         const std::vector<to_ansi::ProtoNode>& records) {
     write_out(out, format_message(text_of(opt, LIST_BANNER), input_name.c_str(), 0));
-    for (to_ansi::ProtoNode* node = first; node != nullptr; node = node->next) {
-        std::string& t = node->text;
-        if (node->directive) {
-            write_out(out, t);
+    std::string t;
+    for (const to_ansi::ProtoNode& node : records) {
+        if (node.directive) {
+            write_out(out, node.text);
             write_out(out, "\n");
             continue;
         }
         // A text joined with the type-only line has its type, even one
         // written as a macro call ("API_DECL(int) parse(parser_t *p)").
-        const bool typed = node->joined || has_return_type(t) == 1;
-        if (typed && opt.only_nonstatic == 1 && t.compare(0, 6, "static") == 0) continue;
+        const bool typed = node.joined || has_return_type(node.text) == 1;
+        if (typed && opt.only_nonstatic == 1 && node.text.compare(0, 6, "static") == 0) continue;
+        t = node.text;
         normalise_blanks(t);
         if (!typed) write_out(out, "int ");
         write_out(out, t);

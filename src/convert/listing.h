@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "convert/output.h"
 #include "scan/options.h"
@@ -9,9 +10,9 @@
 
 namespace zade::convert {
 
-// Writes the banner (naming `input_name`) and one declaration per node
-// from `first` on, through out's buffer.
+// Writes the banner (naming `input_name`) and one declaration per
+// record, through out's buffer.
 void write_listing_block(Output& out, const Options& opt, const std::string& input_name,
-                         to_ansi::ProtoNode* first);
+                         const std::vector<to_ansi::ProtoNode>& records);
 
 }  // namespace zade::convert

@@ -34,8 +34,8 @@ Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
         else conv.convert_input();
         // With -n too: a file that -ie would change again (its listing
         // appended once more) is named.
-        if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr)
-            write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.proto_list.next);
+        if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && !conv.ansi.records().empty())
+            write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.records());
         result.ended = !flush_checked(conv, out_name);
     } catch (const RunEnded&) {
         flush_out(conv.output);
@@ -62,7 +62,7 @@ bool read_definitions(Conversion& conv, std::FILE* in) {
 int write_listing_to(Conversion& conv, std::FILE* to) {
     std::FILE* out = conv.output.out_stream;
     conv.output.out_stream = to;
-    write_listing_block(conv.output, conv.options, conv.reader.input_name, conv.ansi.proto_list.next);
+    write_listing_block(conv.output, conv.options, conv.reader.input_name, conv.ansi.records());
     flush_out(conv.output);
     conv.output.out_stream = out;
     errno = 0;

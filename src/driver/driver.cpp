@@ -127,8 +127,7 @@ int run_args(Run& run, const std::vector<std::string>& args) {
         return check_input(run);
     }
     open_streams(run);
-    Conversion conv(o);
-    conv.ansi.prototypes = run.prototypes;
+    Conversion conv(o, run.prototypes);
     conv.reader.input_name = s.input_name;
     conv.err_stream = run.err_stream;
     const std::string out_name = s.output_named ? s.output_name : std::string();
@@ -136,7 +135,7 @@ int run_args(Run& run, const std::vector<std::string>& args) {
         convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr);
     if (converted.ended) return 1;
     // -o and -q: the listing goes to its file once the output is complete.
-    if (o.on(OPT_LIST_PROTOS) && o.on(OPT_PROTO_FILE) && conv.ansi.proto_list.next != nullptr) {
+    if (o.on(OPT_LIST_PROTOS) && o.on(OPT_PROTO_FILE) && !conv.ansi.records().empty()) {
         reopen_or_die(run, s.list_name, "a", run.out_stream);
         if (const int error = convert::write_listing_to(conv, run.out_stream); error != 0)
             fatal(run, MSG_OPEN_FAILED, s.list_name, reason_of(error));

@@ -73,7 +73,7 @@ struct Batch {
 
 // One thread's tools: its conversion and its temporary file.
 struct Worker {
-    explicit Worker(const Options& o) : conv(o) {}
+    Worker(const Options& o, const to_ansi::Prototypes* prototypes) : conv(o, prototypes) {}
     Conversion conv;
     TempFile temp;
     std::string messages;
@@ -127,7 +127,7 @@ off_t listing_size(std::FILE* f) {
 // is out).
 bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
     before = -1;
-    if (conv.ansi.proto_list.next == nullptr) return true;
+    if (conv.ansi.records().empty()) return true;
     const std::string& list_name = b.run.settings.list_name;
     if (b.listing == nullptr) {
         errno = 0;
@@ -309,7 +309,7 @@ void gather(Batch& b, Worker& w) {
         w.messages.clear();
         // A file left as it was still defines what it defines: no
         // prototype of -f takes the place of its lists.
-        to_ansi::add_headers(w.found, conv.ansi.proto_list.next, false, !clean);
+        to_ansi::add_headers(w.found, conv.ansi.records(), false, !clean);
     }
 }
 
@@ -364,8 +364,7 @@ void convert_files(Batch& b, std::size_t count) {
     const Options& o = b.options;
     std::vector<std::unique_ptr<Worker>> workers;
     for (std::size_t k = 0; k < count; ++k) {
-        workers.push_back(std::make_unique<Worker>(o));
-        workers.back()->conv.ansi.prototypes = b.run.prototypes;
+        workers.push_back(std::make_unique<Worker>(o, b.run.prototypes));
     }
     to_ansi::DefinedLists others;
     if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) {

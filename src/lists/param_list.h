@@ -17,23 +17,19 @@ struct LiftedComments {
     std::size_t pending_length = 0;
 };
 
-// What reading a construct over several lines uses: the queue it reads
-// them from, where the comments lifted out of it go, and where a message
-// about it goes.
-namespace to_ansi {
-struct ProtoNode;
-}
-
 // The innermost conditional open before a construct: its "#if" line, the
-// type alone on the line before that, and the last header recorded before
-// it (the head of the records when none).
+// type alone on the line before that, and how many headers were recorded
+// before it (its place in the listing).
 struct OpenCondition {
     bool known = false;
     std::string_view line;
     std::string_view type_line;
-    to_ansi::ProtoNode* listed_before = nullptr;
+    std::size_t listed_before = 0;
 };
 
+// What reading a construct over several lines uses: the queue it reads
+// them from, where the comments lifted out of it go, and where a message
+// about it goes.
 struct HeaderInput {
     LineFeed& lines;
     LiftedComments& lifted;

@@ -1,7 +1,26 @@
-#include "to_ansi/alternatives.h"
+// Old code that supports several systems writes one body with several
+// headers, or several sets of declarations, under "#if":
+//
+//     #if defined(NO_ENV)            int
+//     int                            putenv (str)
+//     main (argc, argv)              #ifndef HAVE_STD_PUTENV
+//         int argc;                  const char *str;
+//         char **argv;               #else
+//     #else                          char *str;
+//     int                            #endif
+//     main (argc, argv, env)         {
+//         int argc;
+//         char **argv, **env;
+//     #endif
+//     {
+//
+// Each alternative is converted as if it stood alone before the "{", and
+// the directive lines stay where they are. These are the steps of
+// AnsiConverter::convert_alternatives.
+#include "to_ansi/to_ansi.h"
 
-#include <memory>
-#include <new>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "lists/wrap_header.h"
@@ -88,26 +107,33 @@ bool type_only(std::string_view text, std::string* type) {
 // header's line is not among them, and a "{" line of its own ends them.
 class SubFeed final : public LineFeed {
 public:
-    SubFeed(std::vector<Line>& lines, Reporter& reporter) : lines_(lines), reporter_(reporter) {}
+    explicit SubFeed(Reporter& reporter) : reporter_(reporter) {}
 
-    bool has_next_line() override { return read_ < lines_.size(); }
+    // Reads the lines of the next alternative.
+    void start(std::vector<Line>& lines) {
+        lines_ = &lines;
+        read_ = base_ = 0;
+        pushed_ = false;
+    }
+
+    bool has_next_line() override { return read_ < lines_->size(); }
     Line& next_line() override {
-        if (read_ >= lines_.size()) reporter_.fatal(MSG_UNDECIDABLE);
-        return lines_[read_++];
+        if (read_ >= lines_->size()) reporter_.fatal(MSG_UNDECIDABLE);
+        return (*lines_)[read_++];
     }
     void begin_lookahead() override { read_ = base_; }
     void consume_lookahead() override { base_ = read_; }
     int lookahead_count() const override { return static_cast<int>(read_ - base_); }
     void consume_first(int count) override { base_ += static_cast<std::size_t>(count); }
     void rewind_lookahead(int count) override { read_ = base_ + static_cast<std::size_t>(count); }
-    Line& lookahead_line(int i) override { return lines_[base_ + static_cast<std::size_t>(i)]; }
+    Line& lookahead_line(int i) override { return (*lines_)[base_ + static_cast<std::size_t>(i)]; }
     void push_back_rest(std::string_view, const Line&) override { pushed_ = true; }
 
     // The conversion took every line, up to the closing "{".
-    bool finished() const { return pushed_ && read_ == lines_.size(); }
+    bool finished() const { return pushed_ && read_ == lines_->size(); }
 
 private:
-    std::vector<Line>& lines_;
+    std::vector<Line>* lines_ = nullptr;
     Reporter& reporter_;
     std::size_t read_ = 0;
     std::size_t base_ = 0;
@@ -133,213 +159,245 @@ struct Alternative {
     std::string converted;      // its lines once converted
 };
 
-// Records a directive line behind `after` (the last record when null).
-void append_node(AnsiState& st, Reporter& reporter, std::string_view text, ProtoNode* after = nullptr) {
-    ProtoNode* node = new (std::nothrow) ProtoNode;
-    if (node == nullptr) reporter.fatal(MSG_NO_MEMORY);
-    node->text = text;
-    while (!node->text.empty() && (is_blank(node->text.back()) || node->text.back() == '\r'))
-        node->text.pop_back();
-    node->directive = true;
-    if (after == nullptr) after = st.proto_tail;
-    node->next = after->next;
-    after->next = node;
-    if (st.proto_tail == after) st.proto_tail = node;
+// The conditional group that the declarations after a header ran into,
+// read ahead up to the "{" after it.
+struct Group {
+    // A header whose group opened before it (the directive is its "#else"
+    // or "#elif"), or a header before the group.
+    bool headers_in_branches = false;
+    std::vector<Line> own;         // after the header's line, up to the directive
+    std::vector<Line> directives;  // the directive, those after it, the "#endif"
+    std::vector<std::vector<Line>> branches;
+    std::vector<Line> tail;           // declarations every alternative shares
+    std::vector<Line> tail_comments;  // or comment lines, up to the "{"
+    Pos brace;
+};
+
+// The next line, reading ahead no further than the queue holds; null at
+// the end of the input.
+Line* next_line_within_queue(LineFeed& lines) {
+    if (lines.lookahead_count() >= MAX_PENDING - 1 || !lines.has_next_line()) return nullptr;
+    return &lines.next_line();
 }
 
-}  // namespace
-
-int convert_alternatives(AnsiState& st, const Options& opt, HeaderInput& in,
-                         std::string_view type_line, std::string& out, Pos paren, Pos end) {
-    const Pos directive = st.directive_at;
-    if (directive.none() || st.in_alternative) return 0;
-    const Dir first_kind = directive_of(directive.line->text);
-    // A header whose group opened before it, or a header before the group.
-    const bool headers_in_branches = first_kind == Dir::NEXT;
-    if (!headers_in_branches && first_kind != Dir::OPEN) return 0;
-    // The header's list ends on its line, which holds nothing before it.
-    if (end.line != paren.line || skip_blanks(end.rest()) != end.rest().size()) return 0;
-    for (char c : out)
-        if (in_set(c, ";{}#/\"'")) return 0;
-
-    // The lines read after the list's, up to the directive: the header's
-    // own declarations, or those that every alternative shares.
-    std::vector<Line> own;
-    const int read = in.lines.lookahead_count();
+// The lines read after the list's, up to the directive: the header's own
+// declarations, or those that every alternative shares.
+bool read_own_lines(LineFeed& lines, Pos end, Pos directive, Group& g) {
+    const int read = lines.lookahead_count();
     int i = 0;
     for (int j = 0; j < read; ++j)
-        if (&in.lines.lookahead_line(j) == end.line) i = j + 1;
+        if (&lines.lookahead_line(j) == end.line) i = j + 1;
     for (;; ++i) {
-        if (i >= read) return 0;
-        const Line& line = in.lines.lookahead_line(i);
-        if (&line == directive.line) break;
-        if (!declaration_line(line.text)) return 0;
+        if (i >= read) return false;
+        const Line& line = lines.lookahead_line(i);
+        if (&line == directive.line) return true;
+        if (!declaration_line(line.text)) return false;
         // Shared lines go to every alternative: their comments would too.
-        if (!headers_in_branches && holds_comment(line.text)) return 0;
-        own.push_back(plain_copy(line));
+        if (!g.headers_in_branches && holds_comment(line.text)) return false;
+        g.own.push_back(plain_copy(line));
     }
+}
 
-    // The branches, up to the "#endif", reading ahead no further than the
-    // queue holds.
-    auto next = [&]() -> Line* {
-        if (in.lines.lookahead_count() >= MAX_PENDING - 1 || !in.lines.has_next_line()) return nullptr;
-        return &in.lines.next_line();
-    };
-    std::vector<Line> directives{plain_copy(*directive.line)};
-    std::vector<std::vector<Line>> branches(1);
+// The branches up to the "#endif", none opening a group of its own.
+bool read_branches(LineFeed& lines, Group& g) {
+    g.branches.resize(1);
     for (;;) {
-        const Line* line = next();
-        if (line == nullptr) return 0;
+        const Line* line = next_line_within_queue(lines);
+        if (line == nullptr) return false;
         const Dir kind = directive_of(line->text);
-        if (kind == Dir::OPEN || kind == Dir::OTHER) return 0;
+        if (kind == Dir::OPEN || kind == Dir::OTHER) return false;
         if (kind == Dir::NONE) {
-            branches.back().push_back(plain_copy(*line));
+            g.branches.back().push_back(plain_copy(*line));
             continue;
         }
-        directives.push_back(plain_copy(*line));
-        if (kind == Dir::CLOSE) break;
-        branches.emplace_back();
+        g.directives.push_back(plain_copy(*line));
+        if (kind == Dir::CLOSE) return true;
+        g.branches.emplace_back();
     }
-    // After it: comment lines, or declarations that every alternative
-    // shares, then the "{".
-    std::vector<Line> tail, tail_comments;
-    Pos brace;
+}
+
+// After the "#endif": comment lines, or declarations that every
+// alternative shares, then the "{".
+bool read_tail(LineFeed& lines, Group& g) {
     for (;;) {
-        Line* line = next();
-        if (line == nullptr) return 0;
+        Line* line = next_line_within_queue(lines);
+        if (line == nullptr) return false;
         const std::size_t p = skip_blanks(line->text);
         if (p < line->text.size() && line->text[p] == '{') {
-            brace = Pos{line, p};
+            g.brace = Pos{line, p};
             break;
         }
-        if (comment_or_blank(line->text)) tail_comments.push_back(plain_copy(*line));
-        else if (declaration_line(line->text) && !holds_comment(line->text)) tail.push_back(plain_copy(*line));
-        else return 0;
+        if (comment_or_blank(line->text)) g.tail_comments.push_back(plain_copy(*line));
+        else if (declaration_line(line->text) && !holds_comment(line->text)) g.tail.push_back(plain_copy(*line));
+        else return false;
     }
-    if (!tail.empty() && !tail_comments.empty()) return 0;
+    return g.tail.empty() || g.tail_comments.empty();
+}
+
+// Reads the group at `directive` after the header whose "(" is paren
+// (`prefix` its line's text up to it) and whose list ends at `end`; false
+// when it holds no alternatives.
+bool read_group(LineFeed& lines, Pos directive, std::string_view prefix, Pos paren, Pos end, Group& g) {
+    const Dir first_kind = directive_of(directive.line->text);
+    g.headers_in_branches = first_kind == Dir::NEXT;
+    if (!g.headers_in_branches && first_kind != Dir::OPEN) return false;
+    // The header's list ends on its line, which holds nothing before it.
+    if (end.line != paren.line || skip_blanks(end.rest()) != end.rest().size()) return false;
+    for (char c : prefix)
+        if (in_set(c, ";{}#/\"'")) return false;
+    g.directives.push_back(plain_copy(*directive.line));
+    if (!read_own_lines(lines, end, directive, g) || !read_branches(lines, g) || !read_tail(lines, g))
+        return false;
     // One branch alone is no alternative: without it the header has no
     // declarations ("#ifdef MSDOS", "int mode;", "#endif").
-    if (!headers_in_branches && branches.size() < 2) return 0;
+    return g.headers_in_branches || g.branches.size() >= 2;
+}
 
-    // Each alternative as it would stand alone before a "{".
-    Line brace_line;
-    brace_line.text = "{";
-    std::vector<Alternative> alts;
-    auto alternative_here = [&](const std::vector<Line>& body) {
-        Alternative& a = alts.emplace_back();
-        a.header = plain_copy(*paren.line);
-        a.paren = paren.at;
-        a.prefix = out;
-        a.type_line = type_line;
-        if (headers_in_branches && a.type_line.empty() && in.open.known) a.type_line = in.open.type_line;
-        a.lines = body;
-    };
-    if (headers_in_branches) {
-        alternative_here(own);
-        for (const std::vector<Line>& lines : branches) {
-            Alternative& a = alts.emplace_back();
-            std::size_t k = 0;
-            for (; k < lines.size(); ++k) {
-                const std::string& text = lines[k].text;
-                a.paren = header_paren(text);
-                if (a.paren != npos) break;
-                std::string type;
-                if (type_only(text, &type)) a.type_line = type;
-                else if (!comment_or_blank(text)) return 0;
-                else a.type_line.clear();
-                a.before.push_back(lines[k]);
-            }
-            if (k == lines.size()) return 0;
-            a.header = lines[k];
-            a.prefix = a.header.text.substr(0, a.paren + 1);
-            // A type before the group serves a header without one.
-            if (a.type_line.empty() && a.before.empty()) a.type_line = in.open.type_line;
-            for (++k; k < lines.size(); ++k) {
-                if (!declaration_line(lines[k].text)) return 0;
-                a.lines.push_back(lines[k]);
-            }
-        }
-    } else {
-        for (const std::vector<Line>& lines : branches) {
-            std::vector<Line> body = own;
-            for (const Line& line : lines) {
-                if (!declaration_line(line.text) || header_paren(line.text) != npos) return 0;
-                body.push_back(line);
-            }
-            alternative_here(body);
+// A branch with a header of its own: comment and type lines, the header,
+// its declarations. `outer_type` is the type before the group, for a
+// header without one. False when the branch is no such thing.
+bool header_branch(const std::vector<Line>& lines, std::string_view outer_type, Alternative& a) {
+    std::size_t k = 0;
+    for (; k < lines.size(); ++k) {
+        const std::string& text = lines[k].text;
+        a.paren = header_paren(text);
+        if (a.paren != npos) break;
+        std::string type;
+        if (type_only(text, &type)) a.type_line = type;
+        else if (!comment_or_blank(text)) return false;
+        else a.type_line.clear();
+        a.before.push_back(lines[k]);
+    }
+    if (k == lines.size()) return false;
+    a.header = lines[k];
+    a.prefix = a.header.text.substr(0, a.paren + 1);
+    if (a.type_line.empty() && a.before.empty()) a.type_line = outer_type;
+    for (++k; k < lines.size(); ++k) {
+        if (!declaration_line(lines[k].text)) return false;
+        a.lines.push_back(lines[k]);
+    }
+    return true;
+}
+
+// Each alternative as it would stand alone before a "{": the converted
+// header with the lines of `body` after it (the first one when the
+// headers stand in the branches), and after a header of each branch its
+// own declarations, or the shared ones then those of each branch. False
+// when a branch does not hold what it should.
+bool split_alternatives(const Group& g, const Alternative& first, std::string_view outer_type,
+                        std::vector<Alternative>& alts) {
+    if (g.headers_in_branches) {
+        alts.push_back(first);
+        alts.back().lines = g.own;
+        for (const std::vector<Line>& lines : g.branches)
+            if (!header_branch(lines, outer_type, alts.emplace_back())) return false;
+        return true;
+    }
+    for (const std::vector<Line>& lines : g.branches) {
+        Alternative& a = alts.emplace_back(first);
+        a.lines = g.own;
+        for (const Line& line : lines) {
+            if (!declaration_line(line.text) || header_paren(line.text) != npos) return false;
+            a.lines.push_back(line);
         }
     }
+    return true;
+}
 
-    // Converted one by one, by a state of their own, which records them too.
-    if (!st.alternative) st.alternative = std::make_unique<AnsiState>();
-    AnsiState& sub = *st.alternative;
-    sub.in_alternative = true;
-    sub.prototypes = st.prototypes;  // -w follows them in every branch
-    const bool recording = opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS);
+// Converts each alternative by `sub`, which reads `feed` and lifts into
+// `lifted`; false when one is no complete header. Nothing of a failed try
+// is listed: its records go with sub.
+bool convert_each(std::vector<Alternative>& alts, const std::vector<Line>& tail, AnsiConverter& sub, SubFeed& feed,
+                  LiftedComments& lifted) {
+    Line brace_line;
+    brace_line.text = "{";
     for (Alternative& a : alts) {
         a.lines.insert(a.lines.end(), tail.begin(), tail.end());
         a.lines.push_back(brace_line);
-        SubFeed feed(a.lines, in.reporter);
-        LiftedComments lifted;
-        HeaderInput alone{feed, lifted, in.reporter};
+        feed.start(a.lines);
+        lifted.pending_comments.clear();
+        lifted.pending_length = 0;
         std::string text = a.prefix;
-        const int done = convert_to_ansi(sub, opt, alone, a.type_line, text, Pos{&a.header, a.paren});
-        if (done != 1 || !feed.finished()) {
-            // Nothing of a failed try is listed.
-            reset(sub);
-            return 0;
-        }
+        if (sub.convert_to_ansi(a.type_line, text, Pos{&a.header, a.paren}) != Outcome::converted ||
+            !feed.finished())
+            return false;
         for (const Line& line : a.before) a.converted.append(line.text).append("\n");
         a.converted += text;
         a.converted += '\n';
         a.converted += lifted.pending_comments;
     }
+    return true;
+}
 
+// The converted lines: each alternative with its directives where they
+// stood, then the comment lines after the "#endif".
+std::string joined(const Group& g, const std::vector<Alternative>& alts) {
     std::string result;
-    if (!headers_in_branches) result.append(directives[0].text).append("\n");
+    if (!g.headers_in_branches) result.append(g.directives[0].text).append("\n");
     for (std::size_t k = 0; k < alts.size(); ++k) {
         result += alts[k].converted;
-        result.append(directives[headers_in_branches ? k : k + 1].text).append("\n");
+        result.append(g.directives[g.headers_in_branches ? k : k + 1].text).append("\n");
     }
-    for (const Line& line : tail_comments) result.append(line.text).append("\n");
+    for (const Line& line : g.tail_comments) result.append(line.text).append("\n");
     result.pop_back();
-    if (opt.on(OPT_LAYOUT)) end_lines_as(result, line_end(*paren.line));
-    out.swap(result);
+    return result;
+}
 
-    if (recording) {
-        // Each prototype under its own directives, so that the listing
-        // suits every system; without the directive that opened the group
-        // only the first alternative can be listed.
-        if (headers_in_branches && !in.open.known) {
-            ProtoNode* first = sub.proto_list.next;
-            if (first != nullptr) {
-                sub.proto_list.next = first->next;
-                first->next = nullptr;
-                st.proto_tail->next = first;
-                st.proto_tail = first;
-            }
-            reset(sub);
-        } else {
-            // The "#if" goes before what was recorded since it stood.
-            if (headers_in_branches)
-                append_node(st, in.reporter, in.open.line, in.open.listed_before);
-            else
-                append_node(st, in.reporter, directives[0].text);
-            std::size_t d = headers_in_branches ? 0 : 1;
-            while (sub.proto_list.next != nullptr) {
-                ProtoNode* n = sub.proto_list.next;
-                sub.proto_list.next = n->next;
-                n->next = nullptr;
-                st.proto_tail->next = n;
-                st.proto_tail = n;
-                append_node(st, in.reporter, directives[d++].text);
-            }
-            sub.proto_tail = &sub.proto_list;
-        }
+}  // namespace
+
+Outcome AnsiConverter::convert_alternatives(const Header& h, std::string& out) {
+    if (decls_.directive_at.none() || alone_) return Outcome::no_header;
+    Group g;
+    if (!read_group(in_.lines, decls_.directive_at, out, h.paren, h.end, g)) return Outcome::no_header;
+    Alternative first;
+    first.header = plain_copy(*h.paren.line);
+    first.paren = h.paren.at;
+    first.prefix = out;
+    first.type_line = h.type_line;
+    if (g.headers_in_branches && first.type_line.empty() && in_.open.known) first.type_line = in_.open.type_line;
+    std::vector<Alternative> alts;
+    if (!split_alternatives(g, first, in_.open.type_line, alts)) return Outcome::no_header;
+    // Converted one by one, by a converter of their own, which records
+    // them too; -w follows the prototypes in every branch.
+    SubFeed feed(in_.reporter);
+    LiftedComments lifted;
+    HeaderInput alone{feed, lifted, in_.reporter};
+    AnsiConverter sub(opt_, alone, prototypes_, Alone{});
+    if (!convert_each(alts, g.tail, sub, feed, lifted)) return Outcome::no_header;
+    std::string result = joined(g, alts);
+    if (opt_.on(OPT_LAYOUT)) end_lines_as(result, line_end(*h.paren.line));
+    out.swap(result);
+    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_alternatives(sub, g.directives, g.headers_in_branches);
+    in_.lines.push_back_rest(g.brace.rest(), *g.brace.line);
+    return g.headers_in_branches ? Outcome::converted_closing_group : Outcome::converted;
+}
+
+// Each prototype under its own directives, so that the listing suits
+// every system; without the directive that opened the group only the
+// first alternative can be listed.
+void AnsiConverter::record_alternatives(AnsiConverter& sub, const std::vector<Line>& directives,
+                                        bool headers_in_branches) {
+    if (headers_in_branches && !in_.open.known) {
+        if (!sub.records_.empty()) records_.push_back(std::move(sub.records_.front()));
+        return;
     }
-    st.closed_groups = headers_in_branches ? 1 : 0;
-    in.lines.push_back_rest(brace.rest(), *brace.line);
-    return 1;
+    // The "#if" goes before what was recorded since it stood.
+    if (headers_in_branches) record_directive(in_.open.line, in_.open.listed_before);
+    else record_directive(directives[0].text, records_.size());
+    std::size_t d = headers_in_branches ? 0 : 1;
+    for (ProtoNode& node : sub.records_) {
+        records_.push_back(std::move(node));
+        record_directive(directives[d++].text, records_.size());
+    }
+}
+
+// Without its line end and the blanks before it.
+void AnsiConverter::record_directive(std::string_view text, std::size_t at) {
+    ProtoNode node;
+    node.text = text;
+    while (!node.text.empty() && (is_blank(node.text.back()) || node.text.back() == '\r')) node.text.pop_back();
+    node.directive = true;
+    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
 }
 
 }  // namespace zade::to_ansi

@@ -63,11 +63,11 @@ bool split_header(std::string_view header, std::string* name, std::string* list,
     return true;
 }
 
-void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static, bool without_lists) {
+void add_headers(DefinedLists& table, const std::vector<ProtoNode>& records, bool with_static, bool without_lists) {
     std::string name, list;
     bool is_static = false;
-    for (const ProtoNode* n = first; n != nullptr; n = n->next) {
-        if (n->directive || !split_header(n->text, &name, &list, &is_static)) continue;
+    for (const ProtoNode& n : records) {
+        if (n.directive || !split_header(n.text, &name, &list, &is_static)) continue;
         if (is_static && !with_static) continue;
         if (without_lists) table.unlisted.insert(name);
         else table.add(name, list);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "to_ansi/prototypes.h"
 
@@ -38,10 +39,10 @@ struct DefinedLists {
 bool split_header(std::string_view header, std::string* name, std::string* list,
                   bool* is_static);
 
-// Adds the headers recorded from `first` on to the table; the static ones
+// Adds the recorded headers to the table; the static ones
 // only when `with_static`. With `without_lists` only their names, as
 // unlisted.
-void add_headers(DefinedLists& table, const ProtoNode* first, bool with_static,
+void add_headers(DefinedLists& table, const std::vector<ProtoNode>& records, bool with_static,
                  bool without_lists = false);
 
 // Fills each empty list of a declaration of a function in text ("static

@@ -2,35 +2,29 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
+#include <utility>
 
 #include "lists/param_list.h"
 #include "lists/wrap_header.h"
 #include "scan/lex.h"
 #include "scan/recognise.h"
 #include "scan/text_utils.h"
-#include "to_ansi/alternatives.h"
 #include "to_ansi/promote.h"
 
 namespace zade::to_ansi {
 
-void reset(AnsiState& st) {
-    ProtoNode* n = st.proto_list.next;
-    while (n != nullptr) {
-        ProtoNode* next = n->next;
-        delete n;
-        n = next;
-    }
-    st.proto_list.next = nullptr;
-    st.proto_tail = &st.proto_list;
-    st.names.param_count = 0;
-    st.kr_decl_count = 0;
-    st.directive_at = Pos{};
-    st.closed_groups = 0;
-    if (st.alternative) reset(*st.alternative);
-}
+AnsiConverter::AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes)
+    : opt_(opt), in_(in), prototypes_(prototypes) {}
 
-AnsiState::~AnsiState() { reset(*this); }
+AnsiConverter::AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes, Alone)
+    : opt_(opt), in_(in), prototypes_(prototypes), alone_(true) {}
+
+void AnsiConverter::reset() {
+    records_.clear();
+    names_.param_count = 0;
+    decls_.count = 0;
+    decls_.directive_at = Pos{};
+}
 
 namespace {
 
@@ -68,35 +62,6 @@ bool follows_keyword(std::string_view out) { return lex::is_paren_keyword(word_b
 
 void space_if_asked(const Options& opt, std::string& list) {
     if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
-}
-
-void record_header(AnsiState& st, Reporter& reporter, std::string_view type_line,
-                   const std::string& out) {
-    std::string_view text = std::string_view(out).substr(skip_blanks(out));
-    ProtoNode* node = new (std::nothrow) ProtoNode;
-    if (node == nullptr) reporter.fatal(MSG_NO_MEMORY);
-    if (!type_line.empty() && has_return_type(text) == 0) {
-        node->text = type_line;
-        node->text += ' ';
-        node->joined = true;
-    }
-    node->text += text;
-    st.proto_tail->next = node;
-    st.proto_tail = node;
-}
-
-// With -l, a prototyped definition: recorded for the listing as it would
-// be without -l, and left as it stands.
-int keep_header(AnsiState& st, const Options& opt, HeaderInput& in, std::string_view type_line,
-                const std::string& out, Pos paren, Pos end, std::size_t noted) {
-    if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
-        std::string& header = st.built;
-        header = out;
-        header += st.list;
-        record_header(st, in.reporter, type_line, header);
-    }
-    keep_list(in, paren, end, noted);
-    return 0;
 }
 
 }  // namespace
@@ -148,110 +113,133 @@ bool declared_name(std::string_view decl, std::string* name) {
     return true;
 }
 
-Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text) {
-    st.kr_decl_count = 0;
-    st.grouped_decls = false;
-    st.directive_at = Pos{};
-    Pos p = skip_to_code(in, text);
-    st.lead_to = in.lifted.pending_length;
-    if (p.c() == '#' && first_on_line(p)) st.directive_at = p;
+Pos AnsiConverter::gather_kr_decls(Pos text) {
+    decls_.count = 0;
+    decls_.grouped = false;
+    decls_.directive_at = Pos{};
+    Pos p = skip_to_code(in_, text);
+    decls_.lead_to = in_.lifted.pending_length;
+    if (p.c() == '#' && first_on_line(p)) decls_.directive_at = p;
     if (!(is_ident_start(p.c()) || p.c() == '{')) return Pos{};
-    std::string decl, base, more;
     // The last entry of the declaration read last, whose comments are
     // still being lifted; -1 for none.
     int open = -1;
-    auto close_open = [&]() {
-        if (open < 0) return;
-        const auto at = static_cast<std::size_t>(open);
-        st.comment_to[at] = in.lifted.pending_length;
-        if (st.own_from[at] > st.comment_to[at]) st.own_from[at] = st.comment_to[at];
-        open = -1;
-    };
-    auto entry_without_comments = [&](int k) {
-        const auto at = static_cast<std::size_t>(k);
-        st.comment_from[at] = st.own_from[at] = st.comment_to[at] = 0;
-    };
     for (;;) {
         if (p.c() == '{') {
-            close_open();
+            close_comments(open);
             return p;
         }
         if (p.at_end()) {
             // What is lifted from here on stood on lines of its own.
-            if (open >= 0 && st.own_from[static_cast<std::size_t>(open)] == npos)
-                st.own_from[static_cast<std::size_t>(open)] = in.lifted.pending_length;
-            p = lift_comments(in, start_of(in.lines.next_line()));
+            if (open >= 0 && decls_.own_from[static_cast<std::size_t>(open)] == npos)
+                decls_.own_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;
+            p = lift_comments(in_, start_of(in_.lines.next_line()));
             continue;
         }
-        close_open();
+        close_comments(open);
         // A directive between a header and its brace means it is no header.
         if (p.c() == '#' && first_on_line(p)) {
-            st.directive_at = p;
+            decls_.directive_at = p;
             return Pos{};
         }
         // So does the next function's header, behind a macro call that
         // defines a function and has no ";" ("STR_TO_TYPE_FUNC(f, int)").
         if (first_on_line(p) && begins_like_header(p.line->text)) return Pos{};
-        bool stray = false;
-        Pos brace;
-        Pos r = read_declarator(in.lines, decl, p, &brace, &stray);
-        if (stray || has_initialiser(decl) || begins_with_call(decl) || holds_nul(decl)) return Pos{};
-        // A declaration that runs into a "{" is a definition or a body of
-        // its own (a macro call without ";" before it leaves one behind):
-        // taking it for a parameter would swallow code up to a later brace.
-        if (r.none()) return Pos{};
-        trim_right(decl);
-        st.decl_from[static_cast<std::size_t>(st.kr_decl_count)] = p;
-        st.decl_after[static_cast<std::size_t>(st.kr_decl_count)] = r;
-        entry_without_comments(st.kr_decl_count);
-        store(in.reporter, st.kr_decls, st.kr_decl_count, decl);
-        std::size_t comments_begin = in.lifted.pending_length;
-        if (r.before() == ',') {
-            st.grouped_decls = true;
-            // Several declarators share the base type; stars stay with each.
-            // The type ends before the first declarator, which may hold
-            // blanks of its own: "int (*f) (), (*g) ();".
-            std::string_view first(decl);
-            // An attribute macro after the first name is no part of the type.
-            std::string& named_param = st.named_param;
-            if (!(declared_name(decl, &named_param) && is_param_name(st.names, named_param)) &&
-                name_before_last_word(decl, &named_param) && is_param_name(st.names, named_param)) {
-                first = first.substr(0, trailing_attribute(first));
-                while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
-            }
-            std::size_t paren = first.find('(');
-            if (paren != npos && find_any(first.substr(0, paren), " \t") != 0)
-                first = first.substr(0, paren);
-            split_at_last(first, " \t", base, more);
-            trim_right(base);
-            base += ' ';
-            delete_chars(base, "*");
-            do {
-                // A comment after a comma, on the declarator's line, goes
-                // with that declarator: "const char *orig, /* old */".
-                const auto prev = static_cast<std::size_t>(st.kr_decl_count - 1);
-                const std::size_t lifted_from = in.lifted.pending_length;
-                Pos q = lift_comments(in, r);
-                if (in.lifted.pending_length > lifted_from) {
-                    st.comment_from[prev] = lifted_from;
-                    st.own_from[prev] = st.comment_to[prev] = in.lifted.pending_length;
-                }
-                r = read_declarator(in.lines, decl, q, &brace, &stray);
-                if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
-                trim_right(decl);
-                st.decl_from[static_cast<std::size_t>(st.kr_decl_count)] = Pos{};
-                st.decl_after[static_cast<std::size_t>(st.kr_decl_count)] = Pos{};
-                entry_without_comments(st.kr_decl_count);
-                store(in.reporter, st.kr_decls, st.kr_decl_count, base + decl);
-                if (r.none()) return brace;
-            } while (r.before() != ';');
-            comments_begin = in.lifted.pending_length;
-        }
-        open = st.kr_decl_count - 1;
-        st.comment_from[static_cast<std::size_t>(open)] = comments_begin;
-        st.own_from[static_cast<std::size_t>(open)] = npos;
-        p = lift_comments(in, r);
+        Pos stop;
+        const Pos r = read_declaration(p, &stop);
+        if (r.none()) return stop;
+        // The comments after its ";" go with its last entry.
+        open = decls_.count - 1;
+        decls_.comment_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;
+        decls_.own_from[static_cast<std::size_t>(open)] = npos;
+        p = lift_comments(in_, r);
     }
+}
+
+// The comments of the open entry end where the lifted ones end now.
+void AnsiConverter::close_comments(int& open) {
+    if (open < 0) return;
+    const auto at = static_cast<std::size_t>(open);
+    decls_.comment_to[at] = in_.lifted.pending_length;
+    if (decls_.own_from[at] > decls_.comment_to[at]) decls_.own_from[at] = decls_.comment_to[at];
+    open = -1;
+}
+
+// An entry without comments yet; `from` and `after` are none for the
+// later declarators of a grouped declaration.
+void AnsiConverter::add_entry(std::string_view text, Pos from, Pos after) {
+    const auto at = static_cast<std::size_t>(decls_.count);
+    decls_.from[at] = from;
+    decls_.after[at] = after;
+    decls_.comment_from[at] = decls_.own_from[at] = decls_.comment_to[at] = 0;
+    store(in_.reporter, decls_.text, decls_.count, text);
+}
+
+Pos AnsiConverter::read_declaration(Pos p, Pos* stop) {
+    *stop = Pos{};
+    std::string& decl = decl_;
+    bool stray = false;
+    const Pos r = read_declarator(in_.lines, decl, p, nullptr, &stray);
+    if (stray || has_initialiser(decl) || begins_with_call(decl) || holds_nul(decl)) return Pos{};
+    // A declaration that runs into a "{" is a definition or a body of
+    // its own (a macro call without ";" before it leaves one behind):
+    // taking it for a parameter would swallow code up to a later brace.
+    if (r.none()) return Pos{};
+    trim_right(decl);
+    add_entry(decl, p, r);
+    if (r.before() != ',') return r;
+    decls_.grouped = true;
+    note_shared_type();
+    return read_grouped_declarators(r, stop);
+}
+
+// Several declarators share the base type; stars stay with each. The type
+// ends before the first declarator (in decl_), which may hold blanks of its
+// own: "int (*f) (), (*g) ();". Into base_, a blank after it.
+void AnsiConverter::note_shared_type() {
+    std::string_view first(decl_);
+    // An attribute macro after the first name is no part of the type.
+    std::string& named_param = named_param_;
+    if (!(declared_name(decl_, &named_param) && is_param_name(names_, named_param)) &&
+        name_before_last_word(decl_, &named_param) && is_param_name(names_, named_param)) {
+        first = first.substr(0, trailing_attribute(first));
+        while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
+    }
+    std::size_t paren = first.find('(');
+    if (paren != npos && find_any(first.substr(0, paren), " \t") != 0) first = first.substr(0, paren);
+    split_at_last(first, " \t", base_, more_);
+    trim_right(base_);
+    base_ += ' ';
+    delete_chars(base_, "*");
+}
+
+// The declarators after the first's "," (r), each with the shared type, up
+// to the ";".
+Pos AnsiConverter::read_grouped_declarators(Pos r, Pos* stop) {
+    std::string& decl = decl_;
+    bool stray = false;
+    Pos brace;
+    do {
+        // A comment after a comma, on the declarator's line, goes
+        // with that declarator: "const char *orig, /* old */".
+        const auto prev = static_cast<std::size_t>(decls_.count - 1);
+        const std::size_t lifted_from = in_.lifted.pending_length;
+        const Pos q = lift_comments(in_, r);
+        if (in_.lifted.pending_length > lifted_from) {
+            decls_.comment_from[prev] = lifted_from;
+            decls_.own_from[prev] = decls_.comment_to[prev] = in_.lifted.pending_length;
+        }
+        r = read_declarator(in_.lines, decl, q, &brace, &stray);
+        if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
+        trim_right(decl);
+        add_entry(base_ + decl, Pos{}, Pos{});
+        // A "{" before the ";" ends the declarations: "int a, b {".
+        if (r.none()) {
+            *stop = brace;
+            return Pos{};
+        }
+    } while (r.before() != ';');
+    return r;
 }
 
 namespace {
@@ -275,10 +263,10 @@ bool blanks_and_comment(std::string_view text) {
 // does the rest of a comment that the last declaration's line opens.
 // Appends the lines after the "(" to dst; false when the lines do not
 // stand so (nothing is appended then).
-bool lay_out_beside_comments(const AnsiState& st, const Options& opt, const Prototype* proto,
-                             LineFeed& lines, Pos end, Pos brace, std::string& dst) {
-    const int count = st.names.param_count;
-    if (count == 0 || st.kr_decl_count != count || st.grouped_decls) return false;
+bool lay_out_beside_comments(const ParamNames& names, const KrDecls& decls, const Options& opt,
+                             const Prototype* proto, LineFeed& lines, Pos end, Pos brace, std::string& dst) {
+    const int count = names.param_count;
+    if (count == 0 || decls.count != count || decls.grouped) return false;
     // Nothing after the list on its line, and the "{" first on its own.
     if (skip_blanks(end.rest()) != end.rest().size()) return false;
     const std::string_view before_brace = std::string_view(brace.line->text).substr(0, brace.at);
@@ -300,15 +288,15 @@ bool lay_out_beside_comments(const AnsiState& st, const Options& opt, const Prot
         text += line_end(*prev);
         prev = &line;
         const auto at = static_cast<std::size_t>(k);
-        if (!open && k < count && st.decl_from[at].line == &line) {
-            const Pos from = st.decl_from[at];
-            const Pos after = st.decl_after[at];
-            const std::string& param = st.names.param_names[at];
+        if (!open && k < count && decls.from[at].line == &line) {
+            const Pos from = decls.from[at];
+            const Pos after = decls.after[at];
+            const std::string& param = names.param_names[at];
             if (after.line != &line) return false;
-            if (!(st.named[at] && st.decl_names[at] == param)) return false;
+            if (!(decls.named[at] && decls.names[at] == param)) return false;
             // A promoted type is another text than the declaration's.
             if (opt.on(OPT_PROMOTE)) {
-                std::string promoted = st.kr_decls[at];
+                std::string promoted = decls.text[at];
                 normalise_blanks(promoted);
                 std::string plain = promoted;
                 promote_param(promoted, param, proto, at, opt.promoted_names);
@@ -336,9 +324,9 @@ bool lay_out_beside_comments(const AnsiState& st, const Options& opt, const Prot
 
 // The blanks before the first old-style declaration when it begins its
 // line; empty when there is none.
-std::string declaration_indent(const AnsiState& st) {
-    if (st.kr_decl_count == 0) return std::string();
-    const Pos from = st.decl_from[0];
+std::string declaration_indent(const KrDecls& decls) {
+    if (decls.count == 0) return std::string();
+    const Pos from = decls.from[0];
     const std::string_view before = std::string_view(from.line->text).substr(0, from.at);
     if (skip_blanks(before) != before.size()) return std::string();
     return std::string(before);
@@ -365,70 +353,76 @@ void comment_lines(std::string_view text, std::vector<std::string>& lines) {
     if (!line.empty()) lines.push_back(line);
 }
 
+// Every comment lifted after the list has its declaration, and the
+// declaration its parameter, whose line is the comment's place.
+bool comments_have_places(const KrDecls& decls, const LiftedComments& comments, std::size_t noted,
+                          const std::vector<int>& declared_by) {
+    std::size_t covered = decls.lead_to;
+    if (noted > decls.lead_to) return false;
+    for (int k = 0; k < decls.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (decls.comment_to[at] == 0 && decls.comment_from[at] == 0) continue;
+        if (decls.comment_from[at] != covered) return false;
+        covered = decls.comment_to[at];
+        if (decls.comment_to[at] > decls.comment_from[at] &&
+            std::find(declared_by.begin(), declared_by.end(), k) == declared_by.end())
+            return false;
+    }
+    return covered == comments.pending_length;
+}
+
+// The comments of declaration `at`: the first lifted on its line stands
+// beside the parameter, the later ones stood on lines of their own.
+void comments_of(const KrDecls& decls, std::string_view lifted, std::size_t at, std::string& beside,
+                 std::vector<std::string>& own) {
+    std::vector<std::string> lines;
+    comment_lines(lifted.substr(decls.comment_from[at], decls.own_from[at] - decls.comment_from[at]), lines);
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (j == 0) beside = lines[j];
+        else own.push_back(lines[j]);
+    }
+    comment_lines(lifted.substr(decls.own_from[at], decls.comment_to[at] - decls.own_from[at]), own);
+}
+
 // With -l, when the declarations carry comments but do not stand one to
 // one in the list's order (grouped declarators, another order, names
 // without a declaration, promoted types): one parameter a line, in the
 // list's order, each followed by the comment of its declaration, and the
 // comments that stood on lines of their own on lines after it. False, and
 // nothing appended, when some lifted comment would have no place.
-bool lay_out_one_per_line(const AnsiState& st, const HeaderInput& in, std::size_t noted,
+bool lay_out_one_per_line(const KrDecls& decls, const LiftedComments& comments, std::size_t noted,
                           const std::vector<std::string>& params, const std::vector<int>& declared_by,
                           std::string_view eol, std::string& dst) {
-    const std::string& lifted = in.lifted.pending_comments;
-    // Every comment lifted after the list has its declaration.
-    std::size_t covered = st.lead_to;
-    if (noted > st.lead_to) return false;
-    for (int k = 0; k < st.kr_decl_count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (st.comment_to[at] == 0 && st.comment_from[at] == 0) continue;
-        if (st.comment_from[at] != covered) return false;
-        covered = st.comment_to[at];
-        // Their place is the line of the parameter it declares.
-        if (st.comment_to[at] > st.comment_from[at] &&
-            std::find(declared_by.begin(), declared_by.end(), k) == declared_by.end())
-            return false;
-    }
-    if (covered != in.lifted.pending_length) return false;
+    if (!comments_have_places(decls, comments, noted, declared_by)) return false;
+    const std::string_view lifted = comments.pending_comments;
     // Indented as the first declaration was, so that each line reads as
     // the declaration it replaces.
-    const std::string indent = declaration_indent(st);
-    std::vector<std::string> lines;
+    const std::string indent = declaration_indent(decls);
     std::string text;
+    const auto put_lines = [&](const std::vector<std::string>& lines) {
+        for (const std::string& c : lines) text.append(eol).append(indent).append(c);
+    };
     // Comments before the first declaration open the list.
-    comment_lines(std::string_view(lifted).substr(noted, st.lead_to - noted), lines);
-    for (const std::string& c : lines) text.append(eol).append(indent).append(c);
+    std::vector<std::string> lead;
+    comment_lines(lifted.substr(noted, decls.lead_to - noted), lead);
+    put_lines(lead);
     const int count = static_cast<int>(params.size());
     for (int i = 0; i < count; ++i) {
         // The comments after a grouped declaration's ";" stand by its last
         // entry; one after a comma by the entry before it.
         const int k = declared_by[static_cast<std::size_t>(i)];
-        const auto at = static_cast<std::size_t>(k < 0 ? 0 : k);
-        const bool commented = k >= 0 && st.comment_to[at] > st.comment_from[at];
-        // The first comment lifted on the declaration's line stands beside
-        // the parameter; the later ones stood on lines of their own.
         std::string beside;
         std::vector<std::string> own;
-        if (commented) {
-            lines.clear();
-            comment_lines(std::string_view(lifted).substr(st.comment_from[at], st.own_from[at] - st.comment_from[at]),
-                          lines);
-            for (std::size_t j = 0; j < lines.size(); ++j) {
-                if (j == 0) beside = lines[j];
-                else own.push_back(lines[j]);
-            }
-            comment_lines(std::string_view(lifted).substr(st.own_from[at], st.comment_to[at] - st.own_from[at]),
-                          own);
-        }
+        if (k >= 0 && decls.comment_to[static_cast<std::size_t>(k)] > decls.comment_from[static_cast<std::size_t>(k)])
+            comments_of(decls, lifted, static_cast<std::size_t>(k), beside, own);
         const bool last = i + 1 == count;
         // No comment goes between the ")" and the "{": those on lines of
         // their own after the last parameter come before its line.
-        if (last)
-            for (const std::string& c : own) text.append(eol).append(indent).append(c);
+        if (last) put_lines(own);
         text.append(eol).append(indent).append(params[static_cast<std::size_t>(i)]);
         text += last ? ")" : ",";
         if (!beside.empty()) text.append(" ").append(beside);
-        if (!last)
-            for (const std::string& c : own) text.append(eol).append(indent).append(c);
+        if (!last) put_lines(own);
     }
     dst += text;
     return true;
@@ -436,181 +430,222 @@ bool lay_out_one_per_line(const AnsiState& st, const HeaderInput& in, std::size_
 
 }  // namespace
 
-int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
-                    std::string_view type_line, std::string& out, Pos paren) {
-    in.lines.begin_lookahead();
-    std::string& list = st.list;
-    // A function name ends right before the "(" (blanks aside), so a cast
-    // or a parenthesised expression is never taken for a header.
-    bool may_be_header = is_ident_char(char_before_paren(out)) && !follows_keyword(out);
+Outcome AnsiConverter::convert_to_ansi(std::string_view type_line, std::string& out, Pos paren) {
+    in_.lines.begin_lookahead();
     // With -l the lines of a list leave the queue only with a header that
     // is converted (all of them go then, up to its "{").
-    const bool layout = opt.on(OPT_LAYOUT);
-    Pos end = copy_param_list(in.lines, list, skip_line_blanks(paren.plus(1)), !layout);
-    if (end.none()) return 0;
-    if (may_be_header && has_argument_entry(list) == 1) may_be_header = false;
-    list += ')';
-    normalise_blanks(list);
-    const int names_only = split_names(st.names, in.reporter, list);
-    const ParamNames& names = st.names;
-
-    const std::size_t noted = in.lifted.pending_length;
-    Pos brace;
-    if (may_be_header) {
-        if (names_only == 1) {
-            brace = gather_kr_decls(st, in, end);
-        } else {
-            // A prototyped definition has nothing between its list and "{".
-            st.kr_decl_count = 0;
-            Pos q = skip_to_code(in, end);
-            if (q.c() == '{') brace = q;
-        }
-    }
-
+    const Pos end = copy_param_list(in_.lines, list_, skip_line_blanks(paren.plus(1)), !opt_.on(OPT_LAYOUT));
+    if (end.none()) return Outcome::no_header;
+    // A function name ends right before the "(" (blanks aside), so a cast
+    // or a parenthesised expression is never taken for a header, nor is a
+    // list that holds an argument.
+    const bool may_be_header =
+        is_ident_char(char_before_paren(out)) && !follows_keyword(out) && has_argument_entry(list_) != 1;
+    list_ += ')';
+    normalise_blanks(list_);
+    const bool names_only = split_names(names_, in_.reporter, list_) == 1;
+    Header h{type_line, paren, end, Pos{}, in_.lifted.pending_length};
+    if (may_be_header) h.brace = find_brace(end, names_only);
     // Without -p every branch is read: alternative headers under "#if".
-    if (brace.none() && names_only == 1 && may_be_header && !st.directive_at.none() &&
-        !opt.on(OPT_PREPROCESS)) {
-        in.lifted.pending_comments.resize(noted);
-        in.lifted.pending_length = noted;
-        if (convert_alternatives(st, opt, in, type_line, out, paren, end) == 1) return 1;
+    if (h.brace.none() && names_only && may_be_header && !decls_.directive_at.none() &&
+        !opt_.on(OPT_PREPROCESS)) {
+        withdraw_comments(h.noted);
+        const Outcome alternatives = convert_alternatives(h, out);
+        if (alternatives != Outcome::no_header) return alternatives;
     }
-    space_if_asked(opt, list);
-    if (brace.none() && layout) {
-        keep_list(in, paren, end, noted);
-        return 0;
-    }
-    if (brace.none()) {
-        in.lifted.pending_comments.resize(noted);
-        in.lifted.pending_length = noted;
-        out += list;
-        std::string& rest = st.rest;
-        rest.assign(end.rest());
-        paren.line->text.resize(paren.at + 1);
-        paren.line->text += rest;
-        return 0;
-    }
+    space_if_asked(opt_, list_);
+    if (h.brace.none()) return leave_list(h, out);
+    if (names_only) return convert_old_style(h, out);
+    // A prototyped definition keeps its list, blanks normalised.
+    if (opt_.on(OPT_LAYOUT)) return keep_header(h, out);
+    out += list_;
+    return finish(h, out);
+}
 
-    if (names_only == 1) {
-        // Each declaration's name is read once, not once per parameter.
-        std::array<std::string, MAX_PARAMS>& decl_names = st.decl_names;
-        std::array<bool, MAX_PARAMS>& named = st.named;
-        for (int k = 0; k < st.kr_decl_count; ++k) {
-            const auto at = static_cast<std::size_t>(k);
-            named[at] = declared_name(st.kr_decls[at], &decl_names[at]);
-            // An attribute macro after the name: "struct obj *otmp UNUSED".
-            std::string& before = st.before;
-            if (!(named[at] && is_param_name(names, decl_names[at])) &&
-                name_before_last_word(st.kr_decls[at], &before) && is_param_name(names, before)) {
-                decl_names[at] = before;
-                named[at] = true;
-            }
+Pos AnsiConverter::find_brace(Pos end, bool names_only) {
+    if (names_only) return gather_kr_decls(end);
+    // A prototyped definition has nothing between its list and "{".
+    decls_.count = 0;
+    const Pos q = skip_to_code(in_, end);
+    return q.c() == '{' ? q : Pos{};
+}
+
+void AnsiConverter::withdraw_comments(std::size_t noted) {
+    in_.lifted.pending_comments.resize(noted);
+    in_.lifted.pending_length = noted;
+}
+
+// With -l the list stays as it stands, lines and bytes. Else the scan goes
+// on after the "(" in a line that holds the rest after the list, which goes
+// out as read (blanks normalised, comments in place).
+Outcome AnsiConverter::leave_list(const Header& h, std::string& out) {
+    if (opt_.on(OPT_LAYOUT)) {
+        keep_list(in_, h.paren, h.end, h.noted);
+        return Outcome::no_header;
+    }
+    withdraw_comments(h.noted);
+    out += list_;
+    rest_.assign(h.end.rest());
+    h.paren.line->text.resize(h.paren.at + 1);
+    h.paren.line->text += rest_;
+    return Outcome::no_header;
+}
+
+// Recorded for the listing as it would be without -l.
+Outcome AnsiConverter::keep_header(const Header& h, const std::string& out) {
+    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
+        std::string& header = built_;
+        header = out;
+        header += list_;
+        record_header(h.type_line, header);
+    }
+    keep_list(in_, h.paren, h.end, h.noted);
+    return Outcome::no_header;
+}
+
+// An old-style list: the declarations after it give each name its type.
+Outcome AnsiConverter::convert_old_style(const Header& h, std::string& out) {
+    name_declarations();
+    const bool macro_list = is_macro_list();
+    const bool layout = opt_.on(OPT_LAYOUT);
+    // "(void)", and a macro list, with nothing declared after them are
+    // prototyped already: -l leaves them as they stand.
+    if (layout && decls_.count == 0 && names_.param_count == 1 && (macro_list || names_.param_names[0] == "void"))
+        return keep_header(h, out);
+    // With -f, -w follows the function's prototype.
+    const Prototype* proto = nullptr;
+    if (opt_.on(OPT_PROMOTE) && prototypes_ != nullptr)
+        proto = prototypes_->find(std::string(word_before_paren(out)));
+    params_.clear();
+    declared_by_.clear();
+    if (macro_list) built_ = list_;
+    else build_list(proto);
+    if (layout && !macro_list) return lay_out_header(h, proto, out);
+    out += built_;
+    return finish(h, out);
+}
+
+// Each declaration's name is read once, not once per parameter.
+void AnsiConverter::name_declarations() {
+    for (int k = 0; k < decls_.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        decls_.named[at] = declared_name(decls_.text[at], &decls_.names[at]);
+        // An attribute macro after the name: "struct obj *otmp UNUSED".
+        std::string& before = before_;
+        if (!(decls_.named[at] && is_param_name(names_, decls_.names[at])) &&
+            name_before_last_word(decls_.text[at], &before) && is_param_name(names_, before)) {
+            decls_.names[at] = before;
+            decls_.named[at] = true;
         }
-        auto declares = [&](const std::string& param) {
-            for (int k = 0; k < st.kr_decl_count; ++k) {
-                const auto at = static_cast<std::size_t>(k);
-                if (named[at] && decl_names[at] == param) return k;
-            }
-            return -1;
-        };
-        const auto& param_names = names.param_names;
-        const int param_count = names.param_count;
-        // One undeclared name spelled as a macro stands for the whole list
-        // ("ch_get(VOID_PARAM)", defined as void or as nothing): the header
-        // is already right for either kind of compiler.
-        const bool macro_list = param_count == 1 && !param_names[0].empty() && param_names[0][0] >= 'A' &&
-                                param_names[0][0] <= 'Z' && declares(param_names[0]) < 0;
-        // "(void)", and a macro list, with nothing declared after them are
-        // prototyped already: -l leaves them as they stand.
-        if (layout && st.kr_decl_count == 0 && param_count == 1 &&
-            (macro_list || param_names[0] == "void"))
-            return keep_header(st, opt, in, type_line, out, paren, end, noted);
-        std::string& built = st.built;
-        built.clear();
-        std::vector<std::string>& params = st.params;
-        params.clear();
-        std::vector<int>& declared_by = st.declared_by;
-        declared_by.clear();
-        // With -f, -w follows the function's prototype.
-        const Prototype* proto = nullptr;
-        if (opt.on(OPT_PROMOTE) && st.prototypes != nullptr)
-            proto = st.prototypes->find(std::string(word_before_paren(out)));
-        if (macro_list) {
-            built = list;
+    }
+}
+
+int AnsiConverter::declaration_of(const std::string& param) const {
+    for (int k = 0; k < decls_.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (decls_.named[at] && decls_.names[at] == param) return k;
+    }
+    return -1;
+}
+
+// One undeclared name spelled as a macro stands for the whole list
+// ("ch_get(VOID_PARAM)", defined as void or as nothing): the header is
+// already right for either kind of compiler.
+bool AnsiConverter::is_macro_list() const {
+    const std::string& first = names_.param_names[0];
+    return names_.param_count == 1 && !first.empty() && first[0] >= 'A' && first[0] <= 'Z' &&
+           declaration_of(first) < 0;
+}
+
+// The prototype's list into built_, and its entries into params_: each
+// name with its declaration (blanks normalised, with -w promoted), "int
+// name" for a name without one, "void" for an empty list.
+void AnsiConverter::build_list(const Prototype* proto) {
+    std::string& built = built_;
+    built.clear();
+    const int param_count = names_.param_count;
+    if (param_count == 0) built += "void";
+    const char* comma = opt_.on(OPT_SPACE_COMMAS) ? ", " : ",";
+    for (int i = 0; i < param_count; ++i) {
+        const std::string& param = names_.param_names[static_cast<std::size_t>(i)];
+        const int k = declaration_of(param);
+        declared_by_.push_back(k);
+        std::string& decl = params_.emplace_back();
+        if (k >= 0) {
+            decl = decls_.text[static_cast<std::size_t>(k)];
+            normalise_blanks(decl);
+            if (opt_.on(OPT_PROMOTE))
+                promote_param(decl, param, proto, static_cast<std::size_t>(i), opt_.promoted_names);
+            space_if_asked(opt_, decl);
         } else {
-            if (param_count == 0) built += "void";
-            const char* comma = opt.on(OPT_SPACE_COMMAS) ? ", " : ",";
-            for (int i = 0; i < param_count; ++i) {
-                const std::string& param = param_names[static_cast<std::size_t>(i)];
-                const int k = declares(param);
-                declared_by.push_back(k);
-                std::string& decl = params.emplace_back();
-                if (k >= 0) {
-                    decl = st.kr_decls[static_cast<std::size_t>(k)];
-                    normalise_blanks(decl);
-                    if (opt.on(OPT_PROMOTE))
-                        promote_param(decl, param, proto, static_cast<std::size_t>(i), opt.promoted_names);
-                    space_if_asked(opt, decl);
-                } else {
-                    if (param != "void") decl += "int ";
-                    decl += param;
-                }
-                built += decl;
-                if (i + 1 < param_count) built += comma;
-            }
-            built += ')';
+            if (param != "void") decl += "int ";
+            decl += param;
         }
-        if (layout && !macro_list) {
-            // With -l the header is laid out as the code around it; the
-            // listing still records it on one line.
-            std::string& laid = st.laid_out;
-            laid = out;
-            const std::string_view eol = line_end(*paren.line);
-            // Comments of the declarations stay beside their parameters:
-            // the declaration lines as they stand when they can, else one
-            // parameter a line. One after the list alone stays on the
-            // header's line, which wraps when it is long.
-            const bool beside =
-                in.lifted.pending_length > noted && lay_out_beside_comments(st, opt, proto, in.lines, end, brace, laid);
-            const bool one_per_line =
-                !beside && in.lifted.pending_length > st.lead_to && param_count > 0 &&
-                lay_out_one_per_line(st, in, noted, params, declared_by, eol, laid);
-            if (beside || one_per_line) {
-                in.lifted.pending_comments.resize(noted);
-                in.lifted.pending_length = noted;
-            } else {
-                if (param_count == 0) params.assign(1, "void");
-                std::string& tail = st.rest;
-                tail = ")";
-                std::vector<std::string> lead;
-                comment_lines(std::string_view(in.lifted.pending_comments).substr(noted, st.lead_to - noted),
-                              lead);
-                if (lead.size() == 1 && in.lifted.pending_length == st.lead_to && !end.at_end() &&
-                    blanks_and_comment(end.rest())) {
-                    tail += end.rest();
-                    in.lifted.pending_comments.resize(noted);
-                    in.lifted.pending_length = noted;
-                }
-                laid = wrap_header(out, params, tail, opt.on(OPT_SPACE_COMMAS) ? " " : "",
-                                   declaration_indent(st), opt.layout_columns);
-                end_lines_as(laid, eol);
-            }
-            out += built;
-            if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
-            out.swap(laid);
-            in.lines.push_back_rest(brace.rest(), *brace.line);
-            return 1;
-        }
-        out += built;
-    } else {
-        if (layout) return keep_header(st, opt, in, type_line, out, paren, end, noted);
-        out += list;
+        built += decl;
+        if (i + 1 < param_count) built += comma;
     }
+    built += ')';
+}
 
-    in.lines.push_back_rest(brace.rest(), *brace.line);
-    // Only a listing and -r read the recorded headers: without them, memory
-    // stays the same whatever the size of the input.
-    if (opt.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(st, in.reporter, type_line, out);
-    return 1;
+// With -l the header is laid out as the code around it; the listing still
+// records it on one line.
+Outcome AnsiConverter::lay_out_header(const Header& h, const Prototype* proto, std::string& out) {
+    std::string& laid = laid_out_;
+    laid = out;
+    const std::string_view eol = line_end(*h.paren.line);
+    // Comments of the declarations stay beside their parameters: the
+    // declaration lines as they stand when they can, else one parameter a
+    // line. One after the list alone stays on the header's line, which
+    // wraps when it is long.
+    const bool beside = in_.lifted.pending_length > h.noted &&
+                        lay_out_beside_comments(names_, decls_, opt_, proto, in_.lines, h.end, h.brace, laid);
+    const bool one_per_line = !beside && in_.lifted.pending_length > decls_.lead_to && names_.param_count > 0 &&
+                              lay_out_one_per_line(decls_, in_.lifted, h.noted, params_, declared_by_, eol, laid);
+    if (beside || one_per_line) withdraw_comments(h.noted);
+    else wrap_list(h, out, eol);
+    out += built_;
+    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(h.type_line, out);
+    out.swap(laid);
+    in_.lines.push_back_rest(h.brace.rest(), *h.brace.line);
+    return Outcome::converted;
+}
+
+// The list on the header's line, broken after its commas when it is long;
+// a comment after it alone stays behind its ")".
+void AnsiConverter::wrap_list(const Header& h, const std::string& out, std::string_view eol) {
+    if (names_.param_count == 0) params_.assign(1, "void");
+    std::string& tail = rest_;
+    tail.assign(1, ')');
+    std::vector<std::string> lead;
+    comment_lines(std::string_view(in_.lifted.pending_comments).substr(h.noted, decls_.lead_to - h.noted), lead);
+    if (lead.size() == 1 && in_.lifted.pending_length == decls_.lead_to && !h.end.at_end() &&
+        blanks_and_comment(h.end.rest())) {
+        tail += h.end.rest();
+        withdraw_comments(h.noted);
+    }
+    laid_out_ = wrap_header(out, params_, tail, opt_.on(OPT_SPACE_COMMAS) ? " " : "", declaration_indent(decls_),
+                            opt_.layout_columns);
+    end_lines_as(laid_out_, eol);
+}
+
+Outcome AnsiConverter::finish(const Header& h, const std::string& out) {
+    in_.lines.push_back_rest(h.brace.rest(), *h.brace.line);
+    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(h.type_line, out);
+    return Outcome::converted;
+}
+
+// The header as written, its leading blanks left out; a type alone on the
+// line before it joins it when the header has none of its own.
+void AnsiConverter::record_header(std::string_view type_line, const std::string& out) {
+    std::string_view text = std::string_view(out).substr(skip_blanks(out));
+    ProtoNode node;
+    if (!type_line.empty() && has_return_type(text) == 0) {
+        node.text = type_line;
+        node.text += ' ';
+        node.joined = true;
+    }
+    node.text += text;
+    records_.push_back(std::move(node));
 }
 
 }  // namespace zade::to_ansi

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,28 +10,39 @@
 #include "lists/param_names.h"
 #include "scan/line.h"
 #include "scan/options.h"
-#include "scan/report.h"
 #include "to_ansi/prototypes.h"
 
 namespace zade::to_ansi {
 
-// One recorded header; the list behind the empty head node proto_list.
+// One record of the listing: a header, or a directive line.
 struct ProtoNode {
-    ProtoNode* next = nullptr;
     std::string text;
     bool joined = false;  // text begins with the type-only line before the header
     bool directive = false;  // a directive line around alternative headers
 };
 
-struct AnsiState {
-    ParamNames names;
-    std::array<std::string, MAX_PARAMS> kr_decls;  // gathered declarations
-    int kr_decl_count = 0;
+// What became of a "(" that the converter was handed.
+enum class Outcome {
+    // No header: the source line now holds after the "(" the text that
+    // followed the list (with -l it is left as it was, and so is a
+    // prototyped definition, which is recorded).
+    no_header,
+    // The header was rewritten; the rest of its line from the "{" is queued.
+    converted,
+    // Alternative headers were rewritten up to the "#endif" of a group
+    // that opened before the header: the caller closes that conditional.
+    converted_closing_group,
+};
+
+// The old-style declarations gathered after a list, and where they stood.
+struct KrDecls {
+    std::array<std::string, MAX_PARAMS> text;
+    int count = 0;
     // Where each declaration stood: its first character and the position
     // after its ";" or ","; whether some declared several names.
-    std::array<Pos, MAX_PARAMS> decl_from{};
-    std::array<Pos, MAX_PARAMS> decl_after{};
-    bool grouped_decls = false;
+    std::array<Pos, MAX_PARAMS> from{};
+    std::array<Pos, MAX_PARAMS> after{};
+    bool grouped = false;
     // The comments lifted after each declaration, as offsets into the
     // pending comments: [comment_from, comment_to) after the last entry of
     // a declaration, those from own_from on were on lines of their own
@@ -45,48 +55,116 @@ struct AnsiState {
     std::size_t lead_to = 0;
     // The directive line that the declarations ran into, if any.
     Pos directive_at{};
-    // Alternative headers under "#if": the state that converts each, set
-    // in it; and how many conditionals opened before a header its group
-    // closed.
-    std::unique_ptr<AnsiState> alternative;
-    bool in_alternative = false;
-    int closed_groups = 0;
-    ProtoNode proto_list;
-    ProtoNode* proto_tail = &proto_list;
-    // -f: the prototypes that -w follows, owned by the run and shared by
-    // its conversions; reset leaves it.
-    const Prototypes* prototypes = nullptr;
-
-    // Work buffers, kept so that their room is reused from header to header.
-    std::string list, rest, built, before, named_param, laid_out;
-    std::vector<std::string> params;  // the entries of the list being built
-    std::vector<int> declared_by;     // the declaration of each, -1 for none
-    std::array<std::string, MAX_PARAMS> decl_names;
+    // The name each declaration declares, read once per header.
+    std::array<std::string, MAX_PARAMS> names;
     std::array<bool, MAX_PARAMS> named{};
-
-    AnsiState() = default;
-    AnsiState(const AnsiState&) = delete;
-    AnsiState& operator=(const AnsiState&) = delete;
-    ~AnsiState();
 };
 
-// Called at a "(" at brace depth 0 (out ends with it); type_line is the
-// previous output line when it held a type alone. 1: the header was
-// rewritten, the rest from its "{" is queued; 0: no header, the source line
-// now holds after the "(" the text that followed the list (with -l: it is
-// left as it was, and so is a prototyped definition, which is recorded).
-int convert_to_ansi(AnsiState& st, const Options& opt, HeaderInput& in,
-                    std::string_view type_line, std::string& out, Pos paren);
+// Rewrites old-style definitions as prototyped ones, one "(" at a time,
+// and records the headers for the listing and -r.
+class AnsiConverter {
+public:
+    // `in` gives the lines, takes the lifted comments and the messages;
+    // `prototypes` (-f, may be null) are owned by the run and shared by its
+    // conversions: -w follows them.
+    AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes = nullptr);
+    AnsiConverter(const AnsiConverter&) = delete;
+    AnsiConverter& operator=(const AnsiConverter&) = delete;
 
-// Gathers the old-style declarations after a list into kr_decls; returns
-// the "{" that ends them, or none when the text is no header.
-Pos gather_kr_decls(AnsiState& st, HeaderInput& in, Pos text);
+    // Called at a "(" at brace depth 0 (out ends with it); type_line is the
+    // previous output line when it held a type alone.
+    Outcome convert_to_ansi(std::string_view type_line, std::string& out, Pos paren);
+
+    // What the listing and -r read, in the order of the input. Recorded
+    // only with them: without, memory stays the same whatever the size of
+    // the input.
+    const std::vector<ProtoNode>& records() const { return records_; }
+    const Prototypes* prototypes() const { return prototypes_; }
+
+    // Drops the records and empties the tables; the prototypes stay.
+    void reset();
+
+private:
+    // One alternative of a group under "#if", converted as if it stood
+    // alone: no alternatives are looked for inside it.
+    struct Alone {};
+    AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes, Alone);
+
+    // The header being converted: where its parts stand.
+    struct Header {
+        std::string_view type_line;  // the type alone on the line before, if any
+        Pos paren;                   // its "("
+        Pos end;                     // after its ")"
+        Pos brace;                   // its "{", none while not found
+        std::size_t noted;           // the comments lifted before its list
+    };
+
+    // The "{" after the list: after the old-style declarations, or right
+    // after the list of a prototyped definition; none when other text
+    // comes first.
+    Pos find_brace(Pos end, bool names_only);
+    // Gathers the old-style declarations after a list into decls_; returns
+    // the "{" that ends them, or none when the text is no header.
+    Pos gather_kr_decls(Pos text);
+    // Reads the declaration at p into decls_, each declarator of a grouped
+    // one an entry of its own, and returns the position after its ";".
+    // None when the gathering ends there: it returns *stop then.
+    Pos read_declaration(Pos p, Pos* stop);
+    Pos read_grouped_declarators(Pos r, Pos* stop);
+    void note_shared_type();
+    void add_entry(std::string_view text, Pos from, Pos after);
+    void close_comments(int& open);
+
+    // A list that is no header's.
+    Outcome leave_list(const Header& h, std::string& out);
+    // With -l, a prototyped definition: recorded, and left as it stands.
+    Outcome keep_header(const Header& h, const std::string& out);
+    Outcome convert_old_style(const Header& h, std::string& out);
+    void name_declarations();
+    // The declaration that declares param, -1 for none.
+    int declaration_of(const std::string& param) const;
+    bool is_macro_list() const;
+    void build_list(const Prototype* proto);
+    Outcome lay_out_header(const Header& h, const Prototype* proto, std::string& out);
+    void wrap_list(const Header& h, const std::string& out, std::string_view eol);
+    // The header is written: the rest of its line from the "{" is queued.
+    Outcome finish(const Header& h, const std::string& out);
+    // The comments lifted after `noted` stay where they stood.
+    void withdraw_comments(std::size_t noted);
+
+    // Alternative headers under "#if" (alternatives.cpp): called when the
+    // declarations after the list ran into the directive at
+    // decls_.directive_at. Converted when the conditional group there
+    // holds alternatives, each complete: out then holds the converted
+    // lines up to the group's "#endif" (and the comment lines after it),
+    // the rest from the "{" is queued, and the listing records each
+    // alternative under its directives. no_header, with nothing changed
+    // but lines read ahead, otherwise.
+    Outcome convert_alternatives(const Header& h, std::string& out);
+    // Each prototype of `sub` under its own directives.
+    void record_alternatives(AnsiConverter& sub, const std::vector<Line>& directives,
+                             bool headers_in_branches);
+
+    void record_header(std::string_view type_line, const std::string& out);
+    // Records a directive line at index `at` of the records.
+    void record_directive(std::string_view text, std::size_t at);
+
+    const Options& opt_;
+    HeaderInput& in_;
+    const Prototypes* prototypes_;
+    const bool alone_ = false;
+    ParamNames names_;
+    KrDecls decls_;
+    std::vector<ProtoNode> records_;
+
+    // Work buffers, kept so that their room is reused from header to header.
+    std::string list_, rest_, built_, before_, named_param_, laid_out_, decl_, base_, more_;
+    std::vector<std::string> params_;  // the entries of the list being built
+    std::vector<int> declared_by_;     // the declaration of each, -1 for none
+};
 
 // The name a declaration declares into *name; false when it declares none
 // (no "*", blank or tab follows its first character).
 bool declared_name(std::string_view decl, std::string* name);
-
-// Frees the recorded headers and empties the tables.
-void reset(AnsiState& st);
 
 }  // namespace zade::to_ansi

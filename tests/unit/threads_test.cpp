@@ -97,7 +97,7 @@ TEST(Threads, AResetConversionConvertsAsIfNew) {
         }
         flush_out(conv.output);
         std::string result = read_all(out) + "|" + read_all(err);
-        for (auto* n = conv.ansi.proto_list.next; n != nullptr; n = n->next) result += "|" + n->text;
+        for (const zade::to_ansi::ProtoNode& n : conv.ansi.records()) result += "|" + n.text;
         std::fclose(in);
         std::fclose(out);
         std::fclose(err);

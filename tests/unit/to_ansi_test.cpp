@@ -1,16 +1,215 @@
-// The old-style to prototyped rewrite: the name a declaration declares, the
-// promotion of narrow parameter types (-w), and the lists that -r puts into
-// declarations.
+// The old-style to prototyped rewrite: the converter on its own, the name
+// a declaration declares, the promotion of narrow parameter types (-w), and
+// the lists that -r puts into declarations.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "lists/param_list.h"
+#include "scan/report.h"
 #include "to_ansi/fill_decls.h"
 #include "to_ansi/promote.h"
+#include "to_ansi/prototypes.h"
 #include "to_ansi/to_ansi.h"
 
 namespace {
+
+using zade::to_ansi::Outcome;
+
+// The lines after the header's, as the read-ahead queue gives them.
+class FakeFeed final : public zade::LineFeed {
+public:
+    FakeFeed(const std::vector<std::string>& texts, zade::Reporter& reporter) : reporter_(reporter) {
+        for (const std::string& t : texts) lines_.push_back(zade::Line{t, lines_.size() + 2});
+    }
+
+    bool has_next_line() override { return read_ < lines_.size(); }
+    zade::Line& next_line() override {
+        if (read_ >= lines_.size()) reporter_.fatal(zade::MSG_UNDECIDABLE);
+        return lines_[read_++];
+    }
+    void begin_lookahead() override { read_ = base_; }
+    void consume_lookahead() override { base_ = read_; }
+    int lookahead_count() const override { return static_cast<int>(read_ - base_); }
+    void consume_first(int count) override { base_ += static_cast<std::size_t>(count); }
+    void rewind_lookahead(int count) override { read_ = base_ + static_cast<std::size_t>(count); }
+    zade::Line& lookahead_line(int i) override { return lines_[base_ + static_cast<std::size_t>(i)]; }
+    void push_back_rest(std::string_view text, const zade::Line&) override { pushed.assign(text); }
+
+    std::string pushed;  // the rest queued from the "{"
+
+private:
+    std::vector<zade::Line> lines_;
+    zade::Reporter& reporter_;
+    std::size_t read_ = 0;
+    std::size_t base_ = 0;
+};
+
+// Keeps the codes; a fatal one ends the conversion as the run's does.
+class FakeReporter final : public zade::Reporter {
+public:
+    void report(int code, std::string_view) override { codes.push_back(code); }
+    [[noreturn]] void fatal(int code, std::string_view) override {
+        codes.push_back(code);
+        throw zade::RunEnded{1};
+    }
+    std::vector<int> codes;
+};
+
+struct Converted {
+    Outcome outcome = Outcome::no_header;
+    std::string out;       // the header's line as it goes out
+    std::string pushed;    // the rest from the "{"
+    std::string comments;  // lifted out of the header
+    std::string records;   // the listing's records, "|" after each
+    std::vector<int> codes;
+};
+
+// Hands the first "(" of lines[0] to a converter of its own, as the scan
+// does at brace depth 0; the other lines follow in the queue.
+// `open` is the conditional open before the header, when known.
+Converted convert(int options, const std::vector<std::string>& lines, std::string_view type_line = {},
+                  const zade::to_ansi::Prototypes* prototypes = nullptr, const zade::OpenCondition& open = {}) {
+    zade::Options opt;
+    opt.options = options;
+    FakeReporter reporter;
+    FakeFeed feed({lines.begin() + 1, lines.end()}, reporter);
+    zade::LiftedComments lifted;
+    zade::HeaderInput in{feed, lifted, reporter};
+    in.open = open;
+    zade::to_ansi::AnsiConverter converter(opt, in, prototypes);
+    zade::Line header{lines[0], 1};
+    const std::size_t paren = header.text.find('(');
+    Converted c;
+    c.out = header.text.substr(0, paren + 1);
+    try {
+        c.outcome = converter.convert_to_ansi(type_line, c.out, zade::Pos{&header, paren});
+    } catch (const zade::RunEnded&) {
+    }
+    // Else the scan goes on after the "(", in the line as it now stands.
+    if (c.outcome == Outcome::no_header) c.out += header.text.substr(paren + 1);
+    c.pushed = feed.pushed;
+    c.comments = lifted.pending_comments;
+    for (const zade::to_ansi::ProtoNode& n : converter.records()) c.records += n.text + "|";
+    c.codes = reporter.codes;
+    return c;
+}
+
+TEST(AnsiConverter, RewritesOldStyleHeadersAlone) {
+    using zade::OPT_LIST_PROTOS, zade::OPT_PROMOTE, zade::OPT_SPACE_COMMAS, zade::OPT_LAYOUT;
+    struct Case {
+        const char* name;
+        int options;
+        std::vector<std::string> lines;
+        const char* type_line;
+        Outcome outcome;
+        const char* out;
+        const char* pushed;
+        const char* records;
+    };
+    const Case cases[] = {
+        {"declared", OPT_LIST_PROTOS, {"copy(dst, src)", "char *dst, *src;", "{"}, "static char *",
+         Outcome::converted, "copy(char *dst,char *src)", "{", "static char * copy(char *dst,char *src)|"},
+        {"undeclared and empty", OPT_LIST_PROTOS, {"f(n)", "{ return n; }"}, "", Outcome::converted,
+         "f(int n)", "{ return n; }", "f(int n)|"},
+        {"no parameters", 0, {"main()", "{"}, "", Outcome::converted, "main(void)", "{", ""},
+        {"blank after commas", OPT_SPACE_COMMAS, {"f(a, b)", "long a; int b;", "{"}, "", Outcome::converted,
+         "f(long a, int b)", "{", ""},
+        {"promoted", OPT_PROMOTE, {"f(c, x)", "register char c;", "float x;", "{"}, "", Outcome::converted,
+         "f(register int c,double x)", "{", ""},
+        {"macro list", OPT_LIST_PROTOS, {"ch_get(VOID_PARAM)", "{"}, "int", Outcome::converted,
+         "ch_get(VOID_PARAM)", "{", "int ch_get(VOID_PARAM)|"},
+        {"prototyped, recorded", OPT_LIST_PROTOS, {"g(int  a,  char *b)", "{"}, "", Outcome::converted,
+         "g(int a, char *b)", "{", "g(int a, char *b)|"},
+        {"prototyped, -l leaves it", OPT_LIST_PROTOS | OPT_LAYOUT, {"g(int  a,  char *b)", "{"}, "",
+         Outcome::no_header, "g(int  a,  char *b)", "", "g(int a, char *b)|"},
+        {"a cast", OPT_LIST_PROTOS, {"x = (int) y;"}, "", Outcome::no_header, "x = (int) y;", "", ""},
+        {"a statement", OPT_LIST_PROTOS, {"if (a)", "{"}, "", Outcome::no_header, "if (a)", "", ""},
+        {"an initialiser", 0, {"f(a)", "int a = 1;", "{"}, "", Outcome::no_header, "f(a)", "", ""},
+        {"declarations over several alternatives", OPT_LIST_PROTOS,
+         {"putenv (str)", "#ifndef HAVE_STD_PUTENV", "const char *str;", "#else", "char *str;", "#endif",
+          "{"},
+         "int", Outcome::converted,
+         "#ifndef HAVE_STD_PUTENV\nputenv (const char *str)\n#else\nputenv (char *str)\n#endif", "{",
+         "#ifndef HAVE_STD_PUTENV|int putenv (const char *str)|#else|int putenv (char *str)|#endif|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Converted got = convert(c.options, c.lines, c.type_line);
+        EXPECT_EQ(got.outcome, c.outcome);
+        EXPECT_EQ(got.out, c.out);
+        EXPECT_EQ(got.pushed, c.pushed);
+        EXPECT_EQ(got.records, c.records);
+        EXPECT_TRUE(got.codes.empty());
+    }
+}
+
+TEST(AnsiConverter, HeadersInBranchesCloseTheGroupOpenedBeforeThem) {
+    const std::vector<std::string> lines = {"main (argc, argv)", "    int argc;", "    char **argv;", "#else",
+                                            "int", "main (argc, argv, env)", "    int argc;",
+                                            "    char **argv, **env;", "#endif", "{"};
+    zade::OpenCondition open;
+    open.known = true;
+    open.line = "#if defined(NO_ENV)";
+    const Converted got = convert(zade::OPT_LIST_PROTOS, lines, "int", nullptr, open);
+    EXPECT_EQ(got.outcome, Outcome::converted_closing_group);
+    EXPECT_EQ(got.out, "main (int argc,char **argv)\n#else\nint\nmain (int argc,char **argv,char **env)\n#endif");
+    EXPECT_EQ(got.records, "#if defined(NO_ENV)|int main (int argc,char **argv)|#else|"
+                           "int main (int argc,char **argv,char **env)|#endif|");
+    // Without the "#if" only the first can be listed.
+    EXPECT_EQ(convert(zade::OPT_LIST_PROTOS, lines, "int").records, "int main (int argc,char **argv)|");
+}
+
+TEST(AnsiConverter, AResetConverterRecordsAsIfNew) {
+    zade::Options opt;
+    opt.options = zade::OPT_LIST_PROTOS;
+    FakeReporter reporter;
+    FakeFeed feed({"int a;", "{", "{"}, reporter);
+    zade::LiftedComments lifted;
+    zade::HeaderInput in{feed, lifted, reporter};
+    zade::to_ansi::AnsiConverter converter(opt, in);
+    zade::Line first{"f(a)", 1};
+    std::string out = "f(";
+    ASSERT_EQ(converter.convert_to_ansi("int", out, zade::Pos{&first, 1}), Outcome::converted);
+    ASSERT_EQ(converter.records().size(), 1u);
+    converter.reset();
+    EXPECT_TRUE(converter.records().empty());
+    feed.consume_lookahead();
+    zade::Line second{"g()", 4};
+    out = "g(";
+    ASSERT_EQ(converter.convert_to_ansi("", out, zade::Pos{&second, 1}), Outcome::converted);
+    ASSERT_EQ(converter.records().size(), 1u);
+    EXPECT_EQ(converter.records()[0].text, "g(void)");
+    EXPECT_FALSE(converter.records()[0].joined);
+}
+
+TEST(AnsiConverter, CommentsOfTheHeaderAreLifted) {
+    const Converted got = convert(0, {"f(a) /* the f */", "int a; /* the a */", "{"});
+    EXPECT_EQ(got.outcome, Outcome::converted);
+    EXPECT_EQ(got.out, "f(int a)");
+    EXPECT_EQ(got.comments, "/* the f */\n/* the a */\n");
+}
+
+TEST(AnsiConverter, PromotesAsTheRunsPrototypesSay) {
+    zade::to_ansi::Prototypes known;
+    zade::to_ansi::read_prototypes(known, "int narrow(char c, short s);\nint wide(int c, double x);\n");
+    const std::vector<std::string> narrow = {"narrow(c, s)", "char c;", "short s;", "{"};
+    EXPECT_EQ(convert(zade::OPT_PROMOTE, narrow, {}, &known).out, "narrow(char c,short s)");
+    EXPECT_EQ(convert(zade::OPT_PROMOTE, narrow).out, "narrow(int c,int s)");
+    const std::vector<std::string> wide = {"wide(c, x)", "char c;", "float x;", "{"};
+    EXPECT_EQ(convert(zade::OPT_PROMOTE, wide, {}, &known).out, "wide(int c,double x)");
+}
+
+TEST(AnsiConverter, EndsWithAMessageWhereTheHeaderCannotBeDecided) {
+    // The input ends in the declarations.
+    EXPECT_EQ(convert(0, {"f(a)", "int a;"}).codes, std::vector<int>{zade::MSG_UNDECIDABLE});
+    // The 64th parameter.
+    std::string list = "f(";
+    for (int i = 0; i < 64; ++i) list += (i > 0 ? ",p" : "p") + std::to_string(i);
+    EXPECT_EQ(convert(0, {list + ")", "{"}).codes, std::vector<int>{zade::MSG_TOO_MANY_PARAMS});
+}
 
 TEST(DeclaredName, FunctionPointersAndPlainDeclarators) {
     struct Case {

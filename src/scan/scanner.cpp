@@ -131,6 +131,9 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 // what may change the state or reach a converter. A "*" closes a comment
 // only before a "/", so the scan finds comment ends at their "/".
 constexpr ByteTable BLOCK_MARKS = make_byte_table("\n\"#(/\\{}");
+// In the default direction a "(" in a body reaches no converter: the
+// scan of a body does not stop at it.
+constexpr ByteTable BLOCK_MARKS_IN_BODY = make_byte_table("\n\"#/\\{}");
 // Converting to old style, a ";" also changes the header state, and a word
 // void may be replaced.
 constexpr ByteTable BLOCK_MARKS_TO_KR = make_byte_table("\n\"#(/\\{};v");
@@ -139,6 +142,14 @@ constexpr ByteTable BLOCK_MARKS_TO_KR = make_byte_table("\n\"#(/\\{};v");
 // machine cannot foresee; a wider word asks it less often.
 constexpr std::size_t MARK_WORD = 64;
 using MarkMask = std::uint64_t;
+
+// The marks the scan looks for: in the default direction at file scope
+// or in a body, or converting to old style.
+enum class MarkSet { file_scope, body, to_kr };
+
+constexpr const ByteTable& table_of(MarkSet set) {
+    return set == MarkSet::to_kr ? BLOCK_MARKS_TO_KR : set == MarkSet::body ? BLOCK_MARKS_IN_BODY : BLOCK_MARKS;
+}
 
 // Bit k set when p[k] is one of the table's bytes, for k below n (at most
 // MARK_WORD).
@@ -150,36 +161,36 @@ MarkMask marks_portable(const ByteTable& table, const char* p, std::size_t n) {
 }
 
 #if defined(__SSE2__)
-// The same for sixteen bytes at once, BLOCK_MARKS or BLOCK_MARKS_TO_KR.
-template <bool ToKr>
-MarkMask marks_sse2_16(const char* p) {
+// The same for sixteen bytes at once.
+template <MarkSet Set>
+[[gnu::always_inline]] inline MarkMask marks_sse2_16(const char* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     const __m128i a = _mm_or_si128(is('\n'), is('"'));
-    const __m128i b = _mm_or_si128(is('('), is('/'));
     const __m128i c = _mm_or_si128(is('\\'), is('{'));
     const __m128i d = _mm_or_si128(is('}'), is('#'));
-    __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
-    if constexpr (ToKr) all = _mm_or_si128(all, _mm_or_si128(is(';'), is('v')));
+    __m128i all = _mm_or_si128(_mm_or_si128(a, is('/')), _mm_or_si128(c, d));
+    if constexpr (Set != MarkSet::body) all = _mm_or_si128(all, is('('));
+    if constexpr (Set == MarkSet::to_kr) all = _mm_or_si128(all, _mm_or_si128(is(';'), is('v')));
     return static_cast<MarkMask>(static_cast<unsigned>(_mm_movemask_epi8(all)) & 0xFFFFu);
 }
 
-template <bool ToKr>
-MarkMask marks_sse2(const char* p) {
+template <MarkSet Set>
+[[gnu::always_inline]] inline MarkMask marks_sse2(const char* p) {
     static_assert(MARK_WORD == 64, "four SSE2 registers per mask");
-    return marks_sse2_16<ToKr>(p) | marks_sse2_16<ToKr>(p + 16) << 16 |
-           marks_sse2_16<ToKr>(p + 32) << 32 | marks_sse2_16<ToKr>(p + 48) << 48;
+    return marks_sse2_16<Set>(p) | marks_sse2_16<Set>(p + 16) << 16 | marks_sse2_16<Set>(p + 32) << 32 |
+           marks_sse2_16<Set>(p + 48) << 48;
 }
 #endif
 
-template <bool ToKr>
-MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
+template <MarkSet Set>
+[[gnu::always_inline]] inline MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
 #if defined(__SSE2__)
-    if (n >= MARK_WORD && search == MarkSearch::best) return marks_sse2<ToKr>(p);
+    if (n >= MARK_WORD && search == MarkSearch::best) return marks_sse2<Set>(p);
 #else
     (void)search;
 #endif
-    return marks_portable(ToKr ? BLOCK_MARKS_TO_KR : BLOCK_MARKS, p, n < MARK_WORD ? n : MARK_WORD);
+    return marks_portable(table_of(Set), p, n < MARK_WORD ? n : MARK_WORD);
 }
 
 // Converting to old style, the header state within a line as scan_line
@@ -226,11 +237,16 @@ public:
             escaped_ = 0;
         }
         for (std::size_t base = 0; base < n_; base += MARK_WORD) {
-            MarkMask m = marks<ToKr>(s_ + base, n_ - base, search);
+            MarkMask m = word_marks(base, search);
             while (m != 0) {
                 const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
                 m &= m - 1;
+                const bool in_body = st_.brace_depth != 0;
                 if (!at_mark(at)) return taken();
+                // Out of a body the rest of the word is looked at for the
+                // marks of file scope (into one, a "(" left does nothing).
+                if (!ToKr && in_body && st_.brace_depth == 0)
+                    m = word_marks(base, search) & (~MarkMask{0} << (at - base) << 1);
             }
         }
         // The last line has no newline in the block.
@@ -239,6 +255,12 @@ public:
 
 private:
     static constexpr std::size_t none = std::string_view::npos;
+
+    [[gnu::always_inline]] MarkMask word_marks(std::size_t base, MarkSearch search) const {
+        if constexpr (ToKr) return marks<MarkSet::to_kr>(s_ + base, n_ - base, search);
+        if (st_.brace_depth != 0) return marks<MarkSet::body>(s_ + base, n_ - base, search);
+        return marks<MarkSet::file_scope>(s_ + base, n_ - base, search);
+    }
 
     // The lines before the current one, with the state they left.
     BlockRun taken() {

@@ -8,6 +8,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// AVX2 is chosen at run time, where the compiler can target it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZADE_HAVE_AVX2 1
+#include <immintrin.h>
+#else
+#define ZADE_HAVE_AVX2 0
+#endif
 
 #include "scan/byte_table.h"
 #include "scan/recognise.h"
@@ -183,12 +190,47 @@ template <MarkSet Set>
 }
 #endif
 
+#if ZADE_HAVE_AVX2
+// The same with AVX2 for sixty-four bytes, a byte classed by its two
+// nibbles: each high nibble of a mark has a bit, and the table of low
+// nibbles holds, for each, the bits of the high nibbles it makes a mark
+// with.
+// Bit k set when q[k] is a mark, for 32 bytes.
+[[gnu::target("avx2")]] inline std::uint32_t marks_avx2_32(const char* q, __m256i high, __m256i low) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i hi = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    const __m256i lo = _mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble));
+    const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(hi, lo), _mm256_setzero_si256());
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
+}
+
 template <MarkSet Set>
-[[gnu::always_inline]] inline MarkMask marks(const char* p, std::size_t n, MarkSearch search) {
+[[gnu::target("avx2")]] inline MarkMask marks_avx2(const char* p) {
+    // High nibbles: 0 ("\n"), 2 ("\"#(/"), 3 (";"), 5 ("\\"), 7 ("{}v").
+    constexpr char h0 = 1, h2 = 2, h3 = 4, h5 = 8, h7 = 16;
+    constexpr bool to_kr = Set == MarkSet::to_kr;
+    constexpr char paren = Set == MarkSet::body ? 0 : h2;
+    constexpr char semi = to_kr ? h3 : 0;
+    constexpr char l6 = to_kr ? h7 : 0;          // "v"
+    constexpr char lb = static_cast<char>(h7 | semi);  // "{" and ";"
+    const __m256i high = _mm256_setr_epi8(h0, 0, h2, semi, 0, h5, 0, h7, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          h0, 0, h2, semi, 0, h5, 0, h7, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i low = _mm256_setr_epi8(0, 0, h2, h2, 0, 0, l6, 0, paren, 0, h0, lb, h5, h7, 0, h2,
+                                         0, 0, h2, h2, 0, 0, l6, 0, paren, 0, h0, lb, h5, h7, 0, h2);
+    return MarkMask{marks_avx2_32(p, high, low)} | MarkMask{marks_avx2_32(p + 32, high, low)} << 32;
+}
+#endif
+
+template <MarkSet Set, MarkSearch Search>
+[[gnu::always_inline]] inline MarkMask marks(const char* p, std::size_t n) {
+#if ZADE_HAVE_AVX2
+    if constexpr (Search == MarkSearch::avx2)
+        if (n >= MARK_WORD) return marks_avx2<Set>(p);
+#endif
 #if defined(__SSE2__)
-    if (n >= MARK_WORD && search == MarkSearch::best) return marks_sse2<Set>(p);
-#else
-    (void)search;
+    if constexpr (Search != MarkSearch::portable)
+        if (n >= MARK_WORD) return marks_sse2<Set>(p);
 #endif
     return marks_portable(table_of(Set), p, n < MARK_WORD ? n : MARK_WORD);
 }
@@ -217,7 +259,7 @@ HeaderState header_state_in_line(const ScanState& at_start, std::string_view lin
 // One run of scan_block_state over a block. It follows the state byte by
 // byte at the marks; where a line may not be taken, the state goes back to
 // the one its line began with.
-template <bool ToKr>
+template <bool ToKr, MarkSearch Search>
 class BlockScan {
 public:
     BlockScan(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
@@ -229,7 +271,7 @@ public:
         sc.prev_byte = 0;
     }
 
-    BlockRun run(MarkSearch search) {
+    [[gnu::always_inline]] BlockRun run() {
         if (outside_comments_stop_ && st_.comment_depth == 0) return taken();
         // The byte a backslash escapes is passed over, as the line scan does.
         if (st_.escape_pending) {
@@ -237,7 +279,7 @@ public:
             escaped_ = 0;
         }
         for (std::size_t base = 0; base < n_; base += MARK_WORD) {
-            MarkMask m = word_marks(base, search);
+            MarkMask m = word_marks(base);
             while (m != 0) {
                 const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
                 m &= m - 1;
@@ -246,7 +288,7 @@ public:
                 // Out of a body the rest of the word is looked at for the
                 // marks of file scope (into one, a "(" left does nothing).
                 if (!ToKr && in_body && st_.brace_depth == 0)
-                    m = word_marks(base, search) & (~MarkMask{0} << (at - base) << 1);
+                    m = word_marks(base) & (~MarkMask{0} << (at - base) << 1);
             }
         }
         // The last line has no newline in the block.
@@ -256,10 +298,10 @@ public:
 private:
     static constexpr std::size_t none = std::string_view::npos;
 
-    [[gnu::always_inline]] MarkMask word_marks(std::size_t base, MarkSearch search) const {
-        if constexpr (ToKr) return marks<MarkSet::to_kr>(s_ + base, n_ - base, search);
-        if (st_.brace_depth != 0) return marks<MarkSet::body>(s_ + base, n_ - base, search);
-        return marks<MarkSet::file_scope>(s_ + base, n_ - base, search);
+    [[gnu::always_inline]] MarkMask word_marks(std::size_t base) const {
+        if constexpr (ToKr) return marks<MarkSet::to_kr, Search>(s_ + base, n_ - base);
+        if (st_.brace_depth != 0) return marks<MarkSet::body, Search>(s_ + base, n_ - base);
+        return marks<MarkSet::file_scope, Search>(s_ + base, n_ - base);
     }
 
     // The lines before the current one, with the state they left.
@@ -416,11 +458,45 @@ private:
 
 }  // namespace
 
+namespace {
+
+template <bool ToKr, MarkSearch Search>
+BlockRun scan_with(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
+                   bool hash_lines_too) {
+    return BlockScan<ToKr, Search>(sc, opt, block, outside_comments_stop, hash_lines_too).run();
+}
+
+#if ZADE_HAVE_AVX2
+// The whole scan is compiled for AVX2 here, so that its masks are inlined.
+template <bool ToKr>
+[[gnu::target("avx2")]] BlockRun scan_with_avx2(Scanner& sc, const Options& opt, std::string_view block,
+                                                bool outside_comments_stop, bool hash_lines_too) {
+    return BlockScan<ToKr, MarkSearch::avx2>(sc, opt, block, outside_comments_stop, hash_lines_too).run();
+}
+
+// What the processor can do: read from what the runtime learnt at start.
+bool has_avx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+template <bool ToKr>
+BlockRun scan_searching(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
+                        bool hash_lines_too, MarkSearch search) {
+#if ZADE_HAVE_AVX2
+    if ((search == MarkSearch::best || search == MarkSearch::avx2) && has_avx2())
+        return scan_with_avx2<ToKr>(sc, opt, block, outside_comments_stop, hash_lines_too);
+#endif
+    if (search == MarkSearch::portable)
+        return scan_with<ToKr, MarkSearch::portable>(sc, opt, block, outside_comments_stop, hash_lines_too);
+    return scan_with<ToKr, MarkSearch::sse2>(sc, opt, block, outside_comments_stop, hash_lines_too);
+}
+
+}  // namespace
+
 BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
                           bool outside_comments_stop, bool hash_lines_too, MarkSearch search) {
     if (opt.on(OPT_TO_KR))
-        return BlockScan<true>(sc, opt, block, outside_comments_stop, hash_lines_too).run(search);
-    return BlockScan<false>(sc, opt, block, outside_comments_stop, hash_lines_too).run(search);
+        return scan_searching<true>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
+    return scan_searching<false>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
 }
 
 namespace {

@@ -91,9 +91,10 @@ void branch_closed(Scanner& sc);       // #endif
 void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst);
 
 // How the block scan finds the bytes it stops at: sixty-four at a time with
-// SSE2 where the machine has it, or one at a time. Both give the same
-// result; the tests run both.
-enum class MarkSearch { best, portable };
+// AVX2 where the machine has it (best), with SSE2, or one at a time. All
+// give the same result; the tests run each. A way the machine lacks falls
+// back to the next.
+enum class MarkSearch { best, avx2, sse2, portable };
 
 // What scan_block_state took: whole lines from the start of the block.
 struct BlockRun {

@@ -101,23 +101,27 @@ void check_block_scan(std::string_view text, std::uint8_t how) {
     zade::Options opt;
     opt.sjis_source = (how >> 3) % 3;
     for (int start = 0; start < 4; ++start) {
-        zade::scan::Scanner a, b;
         zade::scan::ScanState st;
         st.brace_depth = start & 1;
         st.comment_depth = start == 2 ? 1 : 0;
-        st.in_string = start == 3 ? 1 : 0;
-        a.state = b.state = st;
+        st.in_string = start == 3;
         const bool stop = (how & 2) != 0;
         const bool hash = (how & 4) != 0;
-        const auto ra = zade::scan::scan_block_state(a, opt, text, stop, hash, zade::scan::MarkSearch::best);
+        zade::scan::Scanner b;
+        b.state = st;
         const auto rb = zade::scan::scan_block_state(b, opt, text, stop, hash, zade::scan::MarkSearch::portable);
-        const zade::scan::ScanState& x = a.state;
-        const zade::scan::ScanState& y = b.state;
-        if (ra.length != rb.length || ra.lines != rb.lines || ra.last_line != rb.last_line ||
-            x.comment_depth != y.comment_depth || x.in_string != y.in_string ||
-            x.escape_pending != y.escape_pending || x.brace_depth != y.brace_depth) {
-            std::fprintf(stderr, "the two block scans differ from start state %d\n", start);
-            std::abort();
+        for (auto search : {zade::scan::MarkSearch::avx2, zade::scan::MarkSearch::sse2}) {
+            zade::scan::Scanner a;
+            a.state = st;
+            const auto ra = zade::scan::scan_block_state(a, opt, text, stop, hash, search);
+            const zade::scan::ScanState& x = a.state;
+            const zade::scan::ScanState& y = b.state;
+            if (ra.length != rb.length || ra.lines != rb.lines || ra.last_line != rb.last_line ||
+                x.comment_depth != y.comment_depth || x.in_string != y.in_string ||
+                x.escape_pending != y.escape_pending || x.brace_depth != y.brace_depth) {
+                std::fprintf(stderr, "the block scans differ from start state %d\n", start);
+                std::abort();
+            }
         }
     }
 }

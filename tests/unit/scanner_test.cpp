@@ -477,12 +477,16 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
                 as_sjis.state.escape_pending != reference.state.escape_pending)
                 ++utf8_mattered;
         }
-        for (auto search : {zade::scan::MarkSearch::best, zade::scan::MarkSearch::portable}) {
+        for (auto search : {zade::scan::MarkSearch::best, zade::scan::MarkSearch::avx2,
+                            zade::scan::MarkSearch::sse2, zade::scan::MarkSearch::portable}) {
             zade::scan::Scanner fast;
             fast.state = start;
             const zade::scan::BlockRun got =
                 zade::scan::scan_block_state(fast, opt, block, outside_comments_stop, hash_lines_too, search);
-            const char* how = search == zade::scan::MarkSearch::best ? "best" : "portable";
+            const char* how = search == zade::scan::MarkSearch::best   ? "best"
+                              : search == zade::scan::MarkSearch::avx2 ? "avx2"
+                              : search == zade::scan::MarkSearch::sse2 ? "sse2"
+                                                                       : "portable";
             EXPECT_EQ(std::tie(got.length, got.lines, got.last_line),
                       std::tie(want.length, want.lines, want.last_line))
                 << how << " [" << block << "]";

@@ -66,7 +66,7 @@ bool split_decl(std::string_view decl, std::string_view name, std::vector<std::s
         attribute = text.substr(from);
         text = text.substr(0, from);
     }
-    if (find_any(text, "*[(") != 0) return false;
+    if (find_any(text, "*[(") != npos) return false;
     words.clear();
     for (std::size_t i = 0; i < text.size();) {
         if (is_blank(text[i])) {

@@ -227,7 +227,7 @@ bool Reader::declarator(std::size_t from, std::size_t to, bool first) {
     if (group.directive) return true;
     const std::string list = clean_list(word(group));
     // "FDECL(f, (int))" and "ATTR(1, 2)" hold arguments, not a list.
-    if (list.empty() || has_argument_entry(list) == 1) return true;
+    if (list.empty() || has_argument_entry(list)) return true;
     std::string spaced = list;
     if (space) space_commas(spaced);
     table.add(name, spaced);

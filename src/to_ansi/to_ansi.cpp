@@ -206,7 +206,7 @@ void AnsiConverter::note_shared_type() {
         while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
     }
     std::size_t paren = first.find('(');
-    if (paren != npos && find_any(first.substr(0, paren), " \t") != 0) first = first.substr(0, paren);
+    if (paren != npos && find_any(first.substr(0, paren), " \t") != npos) first = first.substr(0, paren);
     split_at_last(first, " \t", base_, more_);
     trim_right(base_);
     base_ += ' ';
@@ -440,10 +440,10 @@ Outcome AnsiConverter::convert_to_ansi(std::string_view type_line, std::string& 
     // or a parenthesised expression is never taken for a header, nor is a
     // list that holds an argument.
     const bool may_be_header =
-        is_ident_char(char_before_paren(out)) && !follows_keyword(out) && has_argument_entry(list_) != 1;
+        is_ident_char(char_before_paren(out)) && !follows_keyword(out) && !has_argument_entry(list_);
     list_ += ')';
     normalise_blanks(list_);
-    const bool names_only = split_names(names_, in_.reporter, list_) == 1;
+    const bool names_only = split_names(names_, in_.reporter, list_);
     Header h{type_line, paren, end, Pos{}, in_.lifted.pending_length};
     if (may_be_header) h.brace = find_brace(end, names_only);
     // Without -p every branch is read: alternative headers under "#if".
@@ -639,7 +639,7 @@ Outcome AnsiConverter::finish(const Header& h, const std::string& out) {
 void AnsiConverter::record_header(std::string_view type_line, const std::string& out) {
     std::string_view text = std::string_view(out).substr(skip_blanks(out));
     ProtoNode node;
-    if (!type_line.empty() && has_return_type(text) == 0) {
+    if (!type_line.empty() && !has_return_type(text)) {
         node.text = type_line;
         node.text += ' ';
         node.joined = true;

@@ -84,6 +84,15 @@ inline std::size_t quoted_end(std::string_view text, std::size_t i,
     return text.size();
 }
 
+// Index after the comment, string literal or character constant that
+// opens at i, as comment_end and quoted_end (its line end ending an
+// unclosed quote) find it; npos when none opens there.
+inline std::size_t comment_or_quoted_end(std::string_view text, std::size_t i) {
+    if (opens_comment(text, i)) return comment_end(text, i);
+    if (is_quote(text[i])) return quoted_end(text, i);
+    return npos;
+}
+
 // Index of the first byte at or after i that is no identifier character.
 inline std::size_t ident_end(std::string_view text, std::size_t i) {
     while (i < text.size() && is_ident_char(text[i])) ++i;

@@ -241,12 +241,8 @@ std::vector<Fill> find_fills(std::string_view t, const DefinedLists& own, const 
             continue;
         }
         if (!is_blank(c)) line_start = false;
-        if (lex::opens_comment(t, i)) {
-            i = lex::comment_end(t, i);
-            continue;
-        }
-        if (is_quote(c)) {
-            i = lex::quoted_end(t, i);
+        if (const std::size_t end = lex::comment_or_quoted_end(t, i); end != npos) {
+            i = end;
             continue;
         }
         if (c == '(') ++depth;

@@ -69,12 +69,8 @@ std::size_t group_close(std::string_view t, std::size_t open, bool* directive) {
         }
         if (at_line_start && d == '#') *directive = true;
         if (!is_space(d)) at_line_start = false;
-        if (lex::opens_comment(t, e)) {
-            e = lex::comment_end(t, e);
-            continue;
-        }
-        if (is_quote(d)) {
-            e = lex::quoted_end(t, e);
+        if (const std::size_t end = lex::comment_or_quoted_end(t, e); end != npos) {
+            e = end;
             continue;
         }
         if (d == '(') ++depth;

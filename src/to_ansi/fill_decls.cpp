@@ -87,7 +87,10 @@ struct Token {
 
 // A word that begins a statement, or a typedef: no declaration of a
 // function that -r fills.
-bool is_statement_word(std::string_view w) { return lex::is_statement_keyword(w) || w == "typedef"; }
+bool is_statement_word(std::string_view w) {
+    return lex::in_word_sets(w, {lex::WordSet::paren_keyword, lex::WordSet::statement_keyword}) ||
+           w == "typedef";
+}
 
 // The tokens of text[from, to); false at a token no declaration holds
 // before its ";" (then the statement is left).

@@ -27,7 +27,9 @@ bool one_of(std::string_view word, const std::array<std::string_view, N>& set) {
 
 // Words that stay where they stand: they say nothing about the width. A
 // restrict is no such word: a declaration that holds one is not promoted.
-bool is_kept_word(std::string_view w) { return lex::is_storage_class(w) || lex::is_cv_qualifier(w); }
+bool is_kept_word(std::string_view w) {
+    return lex::in_word_sets(w, {lex::WordSet::storage_class, lex::WordSet::cv_qualifier});
+}
 
 bool is_identifier(std::string_view word) {
     return !word.empty() && !is_digit(word[0]) && lex::ident_end(word, 0) == word.size();
@@ -127,7 +129,8 @@ std::string with_type(const DeclWords& d, std::string_view to) {
 
 // The words of the language that a typedef name is not.
 bool is_type_word(std::string_view w) {
-    return lex::is_basic_type_word(w) || lex::is_later_type_word(w) || lex::is_tag_word(w);
+    using lex::WordSet;
+    return lex::in_word_sets(w, {WordSet::basic_type, WordSet::later_type, WordSet::tag});
 }
 
 // The type a prototype's parameter is promoted to ("int", "unsigned int",

@@ -58,7 +58,9 @@ bool is_param_name(const ParamNames& names, std::string_view name) {
 }
 
 // "if (x) {" is a statement, however the braces around it were counted.
-bool follows_keyword(std::string_view out) { return lex::is_paren_keyword(word_before_paren(out)); }
+bool follows_keyword(std::string_view out) {
+    return lex::in_word_sets(word_before_paren(out), {lex::WordSet::paren_keyword});
+}
 
 void space_if_asked(const Options& opt, std::string& list) {
     if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
@@ -81,7 +83,7 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
         while (i < decl.size() && (decl[i] == '*' || is_blank(decl[i]))) ++i;
         const std::size_t j = lex::ident_end(decl, i);
         std::string_view word = decl.substr(i, j - i);
-        if (lex::is_cv_qualifier(word) || word == "restrict") {
+        if (lex::in_word_sets(word, {lex::WordSet::cv_qualifier}) || word == "restrict") {
             i = j;
             continue;
         }

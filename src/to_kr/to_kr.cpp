@@ -111,8 +111,10 @@ bool is_variadic(std::string_view list) {
 // keyword ("(void)", "(int)").
 bool names_a_type(const ParamNames& names) {
     if (names.param_count == 0 || (names.param_count == 1 && names.param_names[0].empty())) return true;
-    for (int i = 0; i < names.param_count; ++i)
-        if (lex::is_basic_type_word(names.param_names[static_cast<std::size_t>(i)])) return true;
+    for (int i = 0; i < names.param_count; ++i) {
+        const std::string& name = names.param_names[static_cast<std::size_t>(i)];
+        if (lex::in_word_sets(name, {lex::WordSet::basic_type})) return true;
+    }
     return false;
 }
 
@@ -394,7 +396,8 @@ std::size_t skip_const_word(std::string_view const_word, std::string_view text) 
 namespace {
 
 bool is_qualifier(std::string_view w) {
-    return lex::is_cv_qualifier(w) || w == "restrict" || lex::is_storage_class(w);
+    return lex::in_word_sets(w, {lex::WordSet::cv_qualifier, lex::WordSet::storage_class}) ||
+           w == "restrict";
 }
 
 // "winid window UNUSED", "struct obj *otmp UNUSED": a declaration is
@@ -416,13 +419,13 @@ std::string_view without_attribute_macro(std::string_view decl) {
     }
     if (w.empty()) return decl;
     i = e;
-    if (lex::is_tag_word(w)) {
+    if (lex::in_word_sets(w, {lex::WordSet::tag})) {
         word_at(i, &e);
         i = e;
-    } else if (lex::is_basic_type_word(w)) {
+    } else if (lex::in_word_sets(w, {lex::WordSet::basic_type})) {
         for (;;) {
             std::string_view next = word_at(i, &e);
-            if (!(lex::is_basic_type_word(next) || is_qualifier(next))) break;
+            if (!(lex::in_word_sets(next, {lex::WordSet::basic_type}) || is_qualifier(next))) break;
             i = e;
         }
     }

@@ -153,13 +153,14 @@ void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
 // empties it. Only a line with a comment is copied into `work` (which may
 // already hold it) to be stripped.
 void note_type_line(std::string& type, std::string_view text, std::string& work) {
-    int alone = is_type_text(text);
-    if (alone < 0) {
+    const TypeText at_once = is_type_text(text);
+    bool alone = at_once == TypeText::yes;
+    if (at_once == TypeText::strip_first) {
         if (work.data() != text.data() || work.size() != text.size()) work.assign(text);
         alone = is_type_line(work);
         text = work;
     }
-    if (alone != 1) {
+    if (!alone) {
         type.clear();
         return;
     }
@@ -170,31 +171,31 @@ void note_type_line(std::string& type, std::string_view text, std::string& work)
 }
 }  // namespace
 
-int Conversion::dispatch_line(Line& in, std::string& out) {
+bool Conversion::dispatch_line(Line& in, std::string& out) {
     scan::ScanState& st = scanner.state;
     if (cond::in_macro(conds)) {
         cond::pass_macro_line(conds, in, out);
-        return 0;
+        return true;
     }
     // Every preprocessor line, not only #define, is kept from the
     // converters: its parentheses are never a parameter list.
     std::size_t p = skip_blanks(in.text);
     const bool directive =
-        p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && st.in_string == 0;
+        p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && !st.in_string;
     // in_define still set means this line continues the one before.
-    const bool opens_directive = directive && st.in_define == 0;
-    if (directive) st.in_define = 1;
+    const bool opens_directive = directive && !st.in_define;
+    if (directive) st.in_define = true;
     if (!options.on(OPT_PREPROCESS) || st.comment_depth != 0) {
         if (opens_directive) follow_branch(*this, in.text, p);
         scan::scan_line(scanner, options, *this, Pos{&in, 0}, out);
-        return 1;
+        return false;
     }
     const std::size_t from = cond::filter_line(conds, symbols, *this, in, out);
     if (from != npos) {
         if (from > 0) write_out(output, std::string_view(in.text).substr(0, from));
         scan::scan_line(scanner, options, *this, Pos{&in, from}, out);
     }
-    return 1;
+    return false;
 }
 
 bool Conversion::take_inactive_lines(std::string_view block, std::string_view& last) {
@@ -413,9 +414,9 @@ void Conversion::convert_line() {
     lifted.pending_comments.clear();
     lifted.pending_length = 0;
 
-    int result = dispatch_line(in_line, out_line);
+    const bool macro_line = dispatch_line(in_line, out_line);
 
-    if (scanner.state.in_define == 1 && !ends_with_backslash(in_line.text)) scanner.state.in_define = 0;
+    if (scanner.state.in_define && !ends_with_backslash(in_line.text)) scanner.state.in_define = false;
 
     // What goes out for the line ends as the line does; the last line
     // without an end gets one when the rest of a header goes after it.
@@ -425,7 +426,7 @@ void Conversion::convert_line() {
 
     if (options.on(OPT_TO_KR)) {
         kr.write_declarations(eol);
-    } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && result == 1) {
+    } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && !macro_line) {
         // The type-only line is read for the recorded headers alone.
         note_type_line(type_line.text, out_line, out_line);
     } else {

@@ -81,9 +81,10 @@ public:
     // converted text waits in memory: about the size of the input.
     void convert_filling(const to_ansi::DefinedLists* others);
 
-    // Hands one line to the scanner or the conditional filter; 0 for a
-    // #define continuation line passed through under -p.
-    int dispatch_line(Line& in, std::string& out);
+    // Hands one line to the scanner or the conditional filter; true for a
+    // #define continuation line passed through under -p (it holds no type
+    // for the header below it).
+    bool dispatch_line(Line& in, std::string& out);
 
     // Converts the next lines straight from the read block while no
     // converter can look at them (in the default direction lines in a body,

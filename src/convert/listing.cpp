@@ -20,8 +20,8 @@ void write_listing_block(Output& out, const Options& opt, const std::string& inp
         }
         // A text joined with the type-only line has its type, even one
         // written as a macro call ("API_DECL(int) parse(parser_t *p)").
-        const bool typed = node.joined || has_return_type(node.text) == 1;
-        if (typed && opt.only_nonstatic == 1 && node.text.compare(0, 6, "static") == 0) continue;
+        const bool typed = node.joined || has_return_type(node.text);
+        if (typed && opt.only_nonstatic && node.text.compare(0, 6, "static") == 0) continue;
         t = node.text;
         normalise_blanks(t);
         if (!typed) write_out(out, "int ");

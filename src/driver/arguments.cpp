@@ -227,7 +227,7 @@ void ArgScan::name_listing(std::string_view value, From) {
 }
 
 void ArgScan::name_nonstatic_listing(std::string_view value, From from) {
-    o().only_nonstatic = 1;
+    o().only_nonstatic = true;
     name_listing(value, from);
 }
 

@@ -11,22 +11,22 @@ void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& 
     ++count;
 }
 
-int split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
+bool split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
     names.param_count = 0;
     std::size_t p = skip_blanks(list);
-    if (p < list.size() && list[p] == ')') return 1;
+    if (p < list.size() && list[p] == ')') return true;
     std::string name;
     const std::size_t n = list.size();
     for (;;) {
         p += skip_blanks(list.substr(p));
         std::size_t end = p;
         while (end < n && list[end] != ',' && list[end] != ')') ++end;
-        if (end == n) return 1;
+        if (end == n) return true;
         name.assign(list, p, end - p);
         trim_right(name);
         // A blank or a star inside an entry: it declares, so it is no name.
         for (char c : name)
-            if (c == ' ' || c == '*' || c == '\t') return 0;
+            if (c == ' ' || c == '*' || c == '\t') return false;
         store(reporter, names.param_names, names.param_count, name);
         p = end + 1;
     }

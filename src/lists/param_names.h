@@ -22,9 +22,9 @@ struct ParamNames {
 void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& count,
            std::string_view text);
 
-// Fills names from list (ended by "," or ")"); 1 when every item is a
-// plain name (or the list is empty), 0 when an item holds a blank, tab or
-// "*". The 64th name ends the run with message 3.
-int split_names(ParamNames& names, Reporter& reporter, std::string_view list);
+// Fills names from list (ended by "," or ")"); true when every item is a
+// plain name (or the list is empty), false when an item holds a blank, tab
+// or "*". The 64th name ends the run with message 3.
+bool split_names(ParamNames& names, Reporter& reporter, std::string_view list);
 
 }  // namespace zade

@@ -12,6 +12,36 @@ bool one_of(std::string_view w, std::initializer_list<std::string_view> set) {
     return false;
 }
 
+bool in_word_set(std::string_view w, WordSet set) {
+    switch (set) {
+    case WordSet::basic_type:
+        return one_of(w, {"void", "char", "short", "int", "long", "float", "double", "signed",
+                          "unsigned", "_Bool"});
+    case WordSet::later_type: return one_of(w, {"bool", "_Complex"});
+    case WordSet::extended_type:
+        return one_of(w, {"__signed", "__signed__", "__complex__", "_Imaginary", "__int128",
+                          "_Float16", "_Float32", "_Float64", "_Float128", "_Float32x", "_Float64x",
+                          "__float128", "_Decimal32", "_Decimal64", "_Decimal128"});
+    case WordSet::tag: return one_of(w, {"struct", "union", "enum"});
+    case WordSet::cv_qualifier: return one_of(w, {"const", "volatile"});
+    case WordSet::restrict_word: return one_of(w, {"restrict", "__restrict", "__restrict__"});
+    case WordSet::storage_class: return one_of(w, {"register", "auto", "static", "extern"});
+    case WordSet::extended_specifier:
+        return one_of(w, {"__const", "__volatile", "__volatile__", "_Atomic", "inline", "__inline",
+                          "__inline__", "__extension__", "_Noreturn", "_Thread_local", "__thread"});
+    case WordSet::attribute:
+        return one_of(w, {"__attribute__", "__attribute", "__declspec", "__asm__", "__asm", "asm",
+                          "_Alignas", "alignas", "__typeof__", "__typeof", "typeof", "__alignof__",
+                          "_Alignof", "alignof"});
+    case WordSet::paren_keyword:
+        return one_of(w, {"if", "while", "for", "switch", "return", "sizeof", "case"});
+    case WordSet::statement_keyword: return one_of(w, {"else", "do", "goto", "default"});
+    case WordSet::later_paren_keyword:
+        return one_of(w, {"_Static_assert", "static_assert", "_Generic", "defined"});
+    }
+    return false;
+}
+
 }  // namespace
 
 std::size_t directive_end(std::string_view text, std::size_t i, CrLf crlf) {
@@ -44,48 +74,10 @@ bool only_comments(std::string_view text, bool& open) {
     }
 }
 
-bool is_basic_type_word(std::string_view w) {
-    return one_of(w, {"void", "char", "short", "int", "long", "float", "double", "signed", "unsigned",
-                      "_Bool"});
-}
-
-bool is_later_type_word(std::string_view w) { return one_of(w, {"bool", "_Complex"}); }
-
-bool is_extended_type_word(std::string_view w) {
-    return one_of(w, {"__signed", "__signed__", "__complex__", "_Imaginary", "__int128", "_Float16",
-                      "_Float32", "_Float64", "_Float128", "_Float32x", "_Float64x", "__float128",
-                      "_Decimal32", "_Decimal64", "_Decimal128"});
-}
-
-bool is_tag_word(std::string_view w) { return one_of(w, {"struct", "union", "enum"}); }
-
-bool is_cv_qualifier(std::string_view w) { return one_of(w, {"const", "volatile"}); }
-
-bool is_restrict_word(std::string_view w) { return one_of(w, {"restrict", "__restrict", "__restrict__"}); }
-
-bool is_storage_class(std::string_view w) { return one_of(w, {"register", "auto", "static", "extern"}); }
-
-bool is_extended_specifier(std::string_view w) {
-    return one_of(w, {"__const", "__volatile", "__volatile__", "_Atomic", "inline", "__inline",
-                      "__inline__", "__extension__", "_Noreturn", "_Thread_local", "__thread"});
-}
-
-bool is_attribute_word(std::string_view w) {
-    return one_of(w, {"__attribute__", "__attribute", "__declspec", "__asm__", "__asm", "asm",
-                      "_Alignas", "alignas", "__typeof__", "__typeof", "typeof", "__alignof__",
-                      "_Alignof", "alignof"});
-}
-
-bool is_paren_keyword(std::string_view w) {
-    return one_of(w, {"if", "while", "for", "switch", "return", "sizeof", "case"});
-}
-
-bool is_statement_keyword(std::string_view w) {
-    return is_paren_keyword(w) || one_of(w, {"else", "do", "goto", "default"});
-}
-
-bool is_later_paren_keyword(std::string_view w) {
-    return one_of(w, {"_Static_assert", "static_assert", "_Generic", "defined"});
+bool in_word_sets(std::string_view w, std::initializer_list<WordSet> sets) {
+    for (WordSet set : sets)
+        if (in_word_set(w, set)) return true;
+    return false;
 }
 
 }  // namespace zade::lex

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace zade {
@@ -84,6 +85,15 @@ inline std::size_t quoted_end(std::string_view text, std::size_t i,
     return text.size();
 }
 
+// Index after the comment, string literal or character constant that
+// opens at i, as comment_end and quoted_end (its line end ending an
+// unclosed quote) find it; npos when none opens there.
+inline std::size_t comment_or_quoted_end(std::string_view text, std::size_t i) {
+    if (opens_comment(text, i)) return comment_end(text, i);
+    if (is_quote(text[i])) return quoted_end(text, i);
+    return npos;
+}
+
 // Index of the first byte at or after i that is no identifier character.
 inline std::size_t ident_end(std::string_view text, std::size_t i) {
     while (i < text.size() && is_ident_char(text[i])) ++i;
@@ -124,36 +134,41 @@ bool only_comments(std::string_view text, bool& open);
 // The sets of C words that the rules read. Each rule names the sets it
 // takes: a word that one rule passes over is a name to another, and a rule
 // that took a larger set would read some text otherwise.
+enum class WordSet : unsigned char {
+    // void, char, short, int, long, float, double, signed, unsigned, _Bool.
+    basic_type,
+    // bool and _Complex: the later standards' type words that old code meets.
+    later_type,
+    // __signed, __int128, _Float32, _Decimal64 and the like: compilers' type
+    // words and the rarer standard ones, which headers declare with.
+    extended_type,
+    // struct, union, enum.
+    tag,
+    // const, volatile.
+    cv_qualifier,
+    // restrict and its GNU spellings.
+    restrict_word,
+    // register, auto, static, extern.
+    storage_class,
+    // __const, _Atomic, inline, _Noreturn, _Thread_local and the like: the
+    // other words that qualify a declaration in headers.
+    extended_specifier,
+    // __attribute__, __asm__, alignas, typeof and the like: a group of their
+    // own follows them.
+    attribute,
+    // if, while, for, switch, return, sizeof, case: a "(" after them opens an
+    // expression.
+    paren_keyword,
+    // else, do, goto, default: with the paren keywords, the words a
+    // statement begins with.
+    statement_keyword,
+    // _Static_assert, static_assert, _Generic, and defined of "#if": a "("
+    // after them opens no parameter list either.
+    later_paren_keyword,
+};
 
-// void, char, short, int, long, float, double, signed, unsigned, _Bool.
-bool is_basic_type_word(std::string_view w);
-// bool and _Complex: the later standards' type words that old code meets.
-bool is_later_type_word(std::string_view w);
-// __signed, __int128, _Float32, _Decimal64 and the like: compilers' type
-// words and the rarer standard ones, which headers declare with.
-bool is_extended_type_word(std::string_view w);
-// struct, union, enum.
-bool is_tag_word(std::string_view w);
-// const, volatile.
-bool is_cv_qualifier(std::string_view w);
-// restrict and its GNU spellings.
-bool is_restrict_word(std::string_view w);
-// register, auto, static, extern.
-bool is_storage_class(std::string_view w);
-// __const, _Atomic, inline, _Noreturn, _Thread_local and the like: the
-// other words that qualify a declaration in headers.
-bool is_extended_specifier(std::string_view w);
-// __attribute__, __asm__, alignas, typeof and the like: a group of their
-// own follows them.
-bool is_attribute_word(std::string_view w);
-// if, while, for, switch, return, sizeof, case: a "(" after them opens an
-// expression.
-bool is_paren_keyword(std::string_view w);
-// Those, and else, do, goto, default: a statement begins with them.
-bool is_statement_keyword(std::string_view w);
-// _Static_assert, static_assert, _Generic, and defined of "#if": a "("
-// after them opens no parameter list either.
-bool is_later_paren_keyword(std::string_view w);
+// True when w is a word of one of the sets.
+bool in_word_sets(std::string_view w, std::initializer_list<WordSet> sets);
 
 }  // namespace lex
 

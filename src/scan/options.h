@@ -36,7 +36,7 @@ struct Options {
     // (the default) as that on a line that is not valid UTF-8, and as an
     // escape on one that is (UTF-8 text has no Shift-JIS characters).
     int sjis_source = 2;
-    int only_nonstatic = 0;           // -q: leave static prototypes out
+    bool only_nonstatic = false;      // -q: leave static prototypes out
     std::vector<std::string> promoted_names;  // -wNAME,...: typedefs promoted to int
     std::vector<std::string> defined_names;   // the values of -d, in order
     // -lN: the column the lines written for a converted definition stay

@@ -74,32 +74,28 @@ std::size_t looks_like_header(std::string_view text) {
     }
 }
 
-int has_code(std::string_view line) {
+bool has_code(std::string_view line) {
     std::size_t p = skip_blanks(line);
     for (;;) {
-        if (p >= line.size()) return 0;
-        if (line[p] != '/') return 1;
+        if (p >= line.size()) return false;
+        if (line[p] != '/') return true;
         if (lex::opens_block_comment(line, p)) {
             const std::size_t end = lex::block_comment_end(line, p);
-            if (end == npos) return 0;
+            if (end == npos) return false;
             p = skip_blanks_from(line, end);
             continue;
         }
-        if (lex::opens_line_comment(line, p)) return 0;
-        return 1;
+        return !lex::opens_line_comment(line, p);
     }
 }
 
-int has_return_type(std::string_view header) {
+bool has_return_type(std::string_view header) {
     for (std::size_t i = 0; i < header.size(); ++i) {
         char c = header[i];
-        if (c == '(') return 0;
-        if (is_blank(c)) {
-            std::size_t p = skip_blanks_from(header, i);
-            return at(header, p) == '(' ? 0 : 1;
-        }
+        if (c == '(') return false;
+        if (is_blank(c)) return at(header, skip_blanks_from(header, i)) != '(';
     }
-    return 0;
+    return false;
 }
 
 char char_before_paren(std::string_view out) {
@@ -115,13 +111,13 @@ std::string_view word_before_paren(std::string_view out) {
     return out.substr(start, end - start);
 }
 
-int has_argument_entry(std::string_view text) {
+bool has_argument_entry(std::string_view text) {
     int depth = 0;
     bool entry_start = true;
     for (char c : text) {
         if (entry_start) {
             if (is_blank(c)) continue;
-            if (c == '(' || c == '"' || c == '\'' || is_digit(c)) return 1;
+            if (c == '(' || c == '"' || c == '\'' || is_digit(c)) return true;
             entry_start = false;
         }
         if (c == '(') {
@@ -133,25 +129,23 @@ int has_argument_entry(std::string_view text) {
             entry_start = true;
         }
     }
-    return 0;
+    return false;
 }
 
-int is_type_text(std::string_view line) {
+TypeText is_type_text(std::string_view line) {
     // Before the first "/" nothing is stripped: a ";", "}" or "#" there
     // decides at once, and a line without "/" needs no stripping.
     static constexpr ByteTable stops = make_byte_table(";}#/");
     const std::size_t i = find_marked(stops, line, 0);
-    if (i == line.size()) return skip_blanks(line) < line.size() ? 1 : 0;
-    return line[i] == '/' ? -1 : 0;
+    if (i == line.size()) return skip_blanks(line) < line.size() ? TypeText::yes : TypeText::no;
+    return line[i] == '/' ? TypeText::strip_first : TypeText::no;
 }
 
-int is_type_line(std::string& line) {
-    const int at_once = is_type_text(line);
-    if (at_once >= 0) return at_once;
+bool is_type_line(std::string& line) {
+    const TypeText at_once = is_type_text(line);
+    if (at_once != TypeText::strip_first) return at_once == TypeText::yes;
     strip_comments(line);
-    if (find_any(line, ";}#/") != 0) return 0;
-    if (skip_blanks(line) >= line.size()) return 0;
-    return 1;
+    return find_any(line, ";}#/") == npos && skip_blanks(line) < line.size();
 }
 
 }  // namespace zade

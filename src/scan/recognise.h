@@ -11,12 +11,12 @@ namespace zade {
 // Index of the "(" of the header that begins text, or npos.
 std::size_t looks_like_header(std::string_view text);
 
-// 1 when line holds a character that is neither a blank nor in a comment.
-int has_code(std::string_view line);
+// True when line holds a character that is neither a blank nor in a comment.
+bool has_code(std::string_view line);
 
-// 1 when the first run of blanks before the first "(" is followed by
+// True when the first run of blanks before the first "(" is followed by
 // something other than "(".
-int has_return_type(std::string_view header);
+bool has_return_type(std::string_view header);
 
 // The last character before the final "(" of out (the output line built so
 // far), blanks skipped; NUL when there is none.
@@ -26,18 +26,25 @@ char char_before_paren(std::string_view out);
 // empty when none does.
 std::string_view word_before_paren(std::string_view out);
 
-// 1 when an entry of the list at text (up to its closing ")" or the end of
+// True when an entry of the list at text (up to its closing ")" or the end of
 // text) begins with "(", a quote or a digit: the list holds arguments, as
 // in "__attribute__((unused))" or "ATTR(1, 2)"; no parameter begins so.
-int has_argument_entry(std::string_view text);
+bool has_argument_entry(std::string_view text);
 
-// Strips the comments of line in place; 1 when no ";}#/" is left and some
-// non-blank character is.
-int is_type_line(std::string& line);
+// Strips the comments of line in place; true when no ";}#/" is left and
+// some non-blank character is.
+bool is_type_line(std::string& line);
 
-// The same test on a line that holds no comment to strip: 1 or 0, or -1
-// when a "/" comes before any ";", "}" or "#" and is_type_line must strip
-// comments first.
-int is_type_text(std::string_view line);
+// What is_type_text tells of a line without stripping its comments.
+enum class TypeText : unsigned char {
+    no,
+    yes,
+    // A "/" comes before any ";", "}" or "#": is_type_line must strip the
+    // comments first.
+    strip_first,
+};
+
+// The same test on a line that holds no comment to strip.
+TypeText is_type_text(std::string_view line);
 
 }  // namespace zade

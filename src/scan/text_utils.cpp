@@ -134,8 +134,8 @@ void space_commas(std::string& text) {
     text = std::move(out);
 }
 
-int split_at_last(std::string_view src, std::string_view set, std::string& head,
-                  std::string& tail) {
+bool split_at_last(std::string_view src, std::string_view set, std::string& head,
+                   std::string& tail) {
     std::size_t n = src.size();
     for (std::size_t i = n; i-- > 1;) {
         if (in_set(src[i], set)) {
@@ -145,12 +145,12 @@ int split_at_last(std::string_view src, std::string_view set, std::string& head,
             std::string th(h), tt(t);
             head = std::move(th);
             tail = std::move(tt);
-            return 1;
+            return true;
         }
     }
     std::string th(src);
     head = std::move(th);
-    return 0;
+    return false;
 }
 
 std::string& remove_word(std::string& text, std::string_view word) {
@@ -225,8 +225,8 @@ void delete_chars(std::string& text, std::string_view set) {
 
 std::size_t find_any(std::string_view text, std::string_view set) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (in_set(text[i], set)) return i + 1;
-    return 0;
+        if (in_set(text[i], set)) return i;
+    return npos;
 }
 
 std::size_t keep_chars(std::string& dst, std::string_view src, std::string_view set) {

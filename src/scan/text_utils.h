@@ -26,10 +26,8 @@ inline std::size_t skip_blanks(std::string_view text) {
     return i;
 }
 
-// 1 when the text's last character is a backslash.
-inline int ends_with_backslash(std::string_view text) {
-    return !text.empty() && text.back() == '\\' ? 1 : 0;
-}
+// True when the text's last character is a backslash.
+inline bool ends_with_backslash(std::string_view text) { return !text.empty() && text.back() == '\\'; }
 
 // True when text is valid UTF-8: no overlong form, no surrogate, nothing
 // past U+10FFFF (plain ASCII is too).
@@ -57,9 +55,9 @@ std::size_t copy_entry(std::string& dst, std::string_view src);
 void space_commas(std::string& text);
 
 // Splits src after its last member of set, not counting its first
-// character. Returns 1 with head and tail filled, or 0 with head a copy of
-// src and tail untouched.
-int split_at_last(std::string_view src, std::string_view set, std::string& head,
+// character. Returns true with head and tail filled, or false with head a
+// copy of src and tail untouched.
+bool split_at_last(std::string_view src, std::string_view set, std::string& head,
                   std::string& tail);
 
 // Removes the first whole-word occurrence of word; an empty word does nothing.
@@ -79,7 +77,8 @@ std::string& normalise_blanks(std::string& text);
 // Removes every member of set.
 void delete_chars(std::string& text, std::string_view set);
 
-// 1-based index of the first member of set in text; 0 when none.
+// Index of the first member of set in text (as in_set tells them); npos
+// when none.
 std::size_t find_any(std::string_view text, std::string_view set);
 
 // Writes into dst only the members of set, in order; returns their number.

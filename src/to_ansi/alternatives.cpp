@@ -95,7 +95,7 @@ std::size_t header_paren(std::string_view text) {
 // below it, for the listing.
 bool type_only(std::string_view text, std::string* type) {
     std::string work(text);
-    if (is_type_line(work) != 1) return false;
+    if (!is_type_line(work)) return false;
     std::size_t from = skip_blanks(work);
     std::size_t to = work.size();
     while (to > from && is_blank(work[to - 1])) --to;

@@ -87,7 +87,10 @@ struct Token {
 
 // A word that begins a statement, or a typedef: no declaration of a
 // function that -r fills.
-bool is_statement_word(std::string_view w) { return lex::is_statement_keyword(w) || w == "typedef"; }
+bool is_statement_word(std::string_view w) {
+    return lex::in_word_sets(w, {lex::WordSet::paren_keyword, lex::WordSet::statement_keyword}) ||
+           w == "typedef";
+}
 
 // The tokens of text[from, to); false at a token no declaration holds
 // before its ";" (then the statement is left).
@@ -241,12 +244,8 @@ std::vector<Fill> find_fills(std::string_view t, const DefinedLists& own, const 
             continue;
         }
         if (!is_blank(c)) line_start = false;
-        if (lex::opens_comment(t, i)) {
-            i = lex::comment_end(t, i);
-            continue;
-        }
-        if (is_quote(c)) {
-            i = lex::quoted_end(t, i);
+        if (const std::size_t end = lex::comment_or_quoted_end(t, i); end != npos) {
+            i = end;
             continue;
         }
         if (c == '(') ++depth;

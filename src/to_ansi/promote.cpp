@@ -27,7 +27,9 @@ bool one_of(std::string_view word, const std::array<std::string_view, N>& set) {
 
 // Words that stay where they stand: they say nothing about the width. A
 // restrict is no such word: a declaration that holds one is not promoted.
-bool is_kept_word(std::string_view w) { return lex::is_storage_class(w) || lex::is_cv_qualifier(w); }
+bool is_kept_word(std::string_view w) {
+    return lex::in_word_sets(w, {lex::WordSet::storage_class, lex::WordSet::cv_qualifier});
+}
 
 bool is_identifier(std::string_view word) {
     return !word.empty() && !is_digit(word[0]) && lex::ident_end(word, 0) == word.size();
@@ -50,23 +52,32 @@ std::string_view promoted_type(const std::vector<std::string_view>& type,
     return narrow ? "int" : std::string_view{};
 }
 
-// The words of decl, the index among them of the parameter's name, and an
-// attribute with its group after the name, which stays as it is ("char c
-// __attribute__((unused))"); false for a pointer, an array or a function,
-// and when the name does not stand in it with only attribute macros after
-// it.
-bool split_decl(std::string_view decl, std::string_view name, std::vector<std::string_view>& words,
-                std::size_t& at, std::string_view& attribute) {
+// A parameter's declaration as promotion reads it: its words, the index
+// among them of the parameter's name, an attribute with its group after
+// the name, which stays as it is ("char c __attribute__((unused))"), and
+// the type words before the name, the kept words left out. All view the
+// declaration's text.
+struct DeclWords {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    std::string_view attribute;
+    std::vector<std::string_view> type;
+};
+
+// Reads decl into d; false for a pointer, an array or a function, and when
+// the name does not stand in it with only attribute macros after it.
+bool split_decl(std::string_view decl, std::string_view name, DeclWords& d) {
     std::string_view text = decl;
-    attribute = {};
+    std::vector<std::string_view>& words = d.words;
+    d.attribute = {};
     const std::size_t group_at = text.find('(');
     if (group_at != npos) {
         const std::size_t from = trailing_attribute(text);
         if (from == npos || from > group_at) return false;
-        attribute = text.substr(from);
+        d.attribute = text.substr(from);
         text = text.substr(0, from);
     }
-    if (find_any(text, "*[(") != 0) return false;
+    if (find_any(text, "*[(") != npos) return false;
     words.clear();
     for (std::size_t i = 0; i < text.size();) {
         if (is_blank(text[i])) {
@@ -79,6 +90,7 @@ bool split_decl(std::string_view decl, std::string_view name, std::vector<std::s
         i = j;
     }
     // The name, then only attribute macros after it.
+    std::size_t& at = d.at;
     at = words.size();
     for (std::size_t k = words.size(); k-- > 0;) {
         if (words[k] == name) {
@@ -87,21 +99,18 @@ bool split_decl(std::string_view decl, std::string_view name, std::vector<std::s
         }
         if (!is_identifier(words[k])) return false;
     }
-    return at != words.size() && at != 0;
-}
-
-// The type words before the name: the kept words left out.
-void type_words(const std::vector<std::string_view>& words, std::size_t at,
-                std::vector<std::string_view>& type) {
-    type.clear();
+    if (at == words.size() || at == 0) return false;
+    d.type.clear();
     for (std::size_t k = 0; k < at; ++k)
-        if (!is_kept_word(words[k])) type.push_back(words[k]);
+        if (!is_kept_word(words[k])) d.type.push_back(words[k]);
+    return true;
 }
 
 // The declaration with its type words replaced by `to`, where the first
 // of them stood; the kept words and the attribute stay.
-std::string with_type(const std::vector<std::string_view>& words, std::size_t at, std::string_view to,
-                      std::string_view attribute) {
+std::string with_type(const DeclWords& d, std::string_view to) {
+    const std::vector<std::string_view>& words = d.words;
+    const std::size_t at = d.at;
     std::string out;
     bool placed = false;
     for (std::size_t k = 0; k < words.size(); ++k) {
@@ -114,13 +123,14 @@ std::string with_type(const std::vector<std::string_view>& words, std::size_t at
         if (!out.empty()) out += ' ';
         out += w;
     }
-    if (!attribute.empty()) out.append(" ").append(attribute);
+    if (!d.attribute.empty()) out.append(" ").append(d.attribute);
     return out;
 }
 
 // The words of the language that a typedef name is not.
 bool is_type_word(std::string_view w) {
-    return lex::is_basic_type_word(w) || lex::is_later_type_word(w) || lex::is_tag_word(w);
+    using lex::WordSet;
+    return lex::in_word_sets(w, {WordSet::basic_type, WordSet::later_type, WordSet::tag});
 }
 
 // The type a prototype's parameter is promoted to ("int", "unsigned int",
@@ -160,15 +170,11 @@ std::string promoted_in_prototype(std::string_view type) {
 
 bool promote_decl(std::string& decl, std::string_view name,
                   const std::vector<std::string>& extra) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    std::string_view attribute;
-    if (!split_decl(decl, name, words, at, attribute)) return false;
-    std::vector<std::string_view> type;
-    type_words(words, at, type);
-    const std::string_view to = promoted_type(type, extra);
+    DeclWords d;
+    if (!split_decl(decl, name, d)) return false;
+    const std::string_view to = promoted_type(d.type, extra);
     if (to.empty()) return false;
-    decl = with_type(words, at, to, attribute);
+    decl = with_type(d, to);
     return true;
 }
 
@@ -179,18 +185,15 @@ bool promote_param(std::string& decl, std::string_view name, const Prototype* pr
         return promote_decl(decl, name, extra);
     const std::string to = promoted_in_prototype(proto->types[index]);
     if (to.empty()) return false;
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    std::string_view attribute;
-    if (!split_decl(decl, name, words, at, attribute)) return false;
-    std::vector<std::string_view> type;
-    type_words(words, at, type);
+    DeclWords d;
+    if (!split_decl(decl, name, d)) return false;
     // A narrow type, or a typedef name, whatever it stands for: the
     // prototype says how the callers pass it.
+    const std::vector<std::string_view>& type = d.type;
     const bool narrow = !promoted_type(type, {}).empty();
     const bool typedef_name = type.size() == 1 && is_identifier(type[0]) && !is_type_word(type[0]);
     if (!narrow && !typedef_name) return false;
-    decl = with_type(words, at, to, attribute);
+    decl = with_type(d, to);
     return true;
 }
 

@@ -10,19 +10,25 @@ namespace {
 
 // Words that qualify a type or a declaration and are no type themselves.
 bool is_qualifier(std::string_view w) {
-    return lex::is_cv_qualifier(w) || lex::is_restrict_word(w) || lex::is_storage_class(w) ||
-           lex::is_extended_specifier(w);
+    using lex::WordSet;
+    return lex::in_word_sets(w, {WordSet::cv_qualifier, WordSet::restrict_word,
+                                 WordSet::storage_class, WordSet::extended_specifier});
 }
 
 // The words of the language that make or qualify a type: never a name.
 bool is_type_keyword(std::string_view w) {
-    return is_qualifier(w) || lex::is_basic_type_word(w) || lex::is_later_type_word(w) ||
-           lex::is_extended_type_word(w) || lex::is_tag_word(w) || w == "typedef";
+    using lex::WordSet;
+    return is_qualifier(w) ||
+           lex::in_word_sets(w, {WordSet::basic_type, WordSet::later_type, WordSet::extended_type,
+                                 WordSet::tag}) ||
+           w == "typedef";
 }
 
 // Words that stand before a "(" in statements and expressions.
 bool is_statement_word(std::string_view w) {
-    return lex::is_statement_keyword(w) || lex::is_later_paren_keyword(w);
+    using lex::WordSet;
+    return lex::in_word_sets(w, {WordSet::paren_keyword, WordSet::statement_keyword,
+                                 WordSet::later_paren_keyword});
 }
 
 // The tag gcc -aux-info writes before each declaration, "/* FILE:LINE:NC */":
@@ -69,12 +75,8 @@ std::size_t group_close(std::string_view t, std::size_t open, bool* directive) {
         }
         if (at_line_start && d == '#') *directive = true;
         if (!is_space(d)) at_line_start = false;
-        if (lex::opens_comment(t, e)) {
-            e = lex::comment_end(t, e);
-            continue;
-        }
-        if (is_quote(d)) {
-            e = lex::quoted_end(t, e);
+        if (const std::size_t end = lex::comment_or_quoted_end(t, e); end != npos) {
+            e = end;
             continue;
         }
         if (d == '(') ++depth;
@@ -202,7 +204,7 @@ bool Reader::declarator(std::size_t from, std::size_t to, bool first) {
         const std::string_view w = word(t);
         if (is_group(k + 1, to)) {
             // An attribute before the name: "__attribute__ ((x)) int f (int)".
-            if (lex::is_attribute_word(w)) {
+            if (lex::in_word_sets(w, {lex::WordSet::attribute})) {
                 k += 2;
                 continue;
             }
@@ -227,7 +229,7 @@ bool Reader::declarator(std::size_t from, std::size_t to, bool first) {
     if (group.directive) return true;
     const std::string list = clean_list(word(group));
     // "FDECL(f, (int))" and "ATTR(1, 2)" hold arguments, not a list.
-    if (list.empty() || has_argument_entry(list) == 1) return true;
+    if (list.empty() || has_argument_entry(list)) return true;
     std::string spaced = list;
     if (space) space_commas(spaced);
     table.add(name, spaced);
@@ -298,10 +300,10 @@ std::string parameter_type(std::string_view entry) {
         if (is_ident_start(c)) {
             const std::size_t e = lex::ident_end(entry, i);
             const std::string_view w = entry.substr(i, e - i);
-            const bool tag_word = lex::is_tag_word(w);
+            const bool tag_word = lex::in_word_sets(w, {lex::WordSet::tag});
             if (typed && !after_tag_word && !is_type_keyword(w)) {
                 // The parameter's name: left out.
-            } else if (lex::is_restrict_word(w)) {
+            } else if (lex::in_word_sets(w, {lex::WordSet::restrict_word})) {
                 // It changes no call: gcc -aux-info leaves it out where
                 // the header writes it.
             } else {

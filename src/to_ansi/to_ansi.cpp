@@ -58,7 +58,9 @@ bool is_param_name(const ParamNames& names, std::string_view name) {
 }
 
 // "if (x) {" is a statement, however the braces around it were counted.
-bool follows_keyword(std::string_view out) { return lex::is_paren_keyword(word_before_paren(out)); }
+bool follows_keyword(std::string_view out) {
+    return lex::in_word_sets(word_before_paren(out), {lex::WordSet::paren_keyword});
+}
 
 void space_if_asked(const Options& opt, std::string& list) {
     if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
@@ -81,7 +83,7 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
         while (i < decl.size() && (decl[i] == '*' || is_blank(decl[i]))) ++i;
         const std::size_t j = lex::ident_end(decl, i);
         std::string_view word = decl.substr(i, j - i);
-        if (lex::is_cv_qualifier(word) || word == "restrict") {
+        if (lex::in_word_sets(word, {lex::WordSet::cv_qualifier}) || word == "restrict") {
             i = j;
             continue;
         }
@@ -206,7 +208,7 @@ void AnsiConverter::note_shared_type() {
         while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
     }
     std::size_t paren = first.find('(');
-    if (paren != npos && find_any(first.substr(0, paren), " \t") != 0) first = first.substr(0, paren);
+    if (paren != npos && find_any(first.substr(0, paren), " \t") != npos) first = first.substr(0, paren);
     split_at_last(first, " \t", base_, more_);
     trim_right(base_);
     base_ += ' ';
@@ -440,10 +442,10 @@ Outcome AnsiConverter::convert_to_ansi(std::string_view type_line, std::string& 
     // or a parenthesised expression is never taken for a header, nor is a
     // list that holds an argument.
     const bool may_be_header =
-        is_ident_char(char_before_paren(out)) && !follows_keyword(out) && has_argument_entry(list_) != 1;
+        is_ident_char(char_before_paren(out)) && !follows_keyword(out) && !has_argument_entry(list_);
     list_ += ')';
     normalise_blanks(list_);
-    const bool names_only = split_names(names_, in_.reporter, list_) == 1;
+    const bool names_only = split_names(names_, in_.reporter, list_);
     Header h{type_line, paren, end, Pos{}, in_.lifted.pending_length};
     if (may_be_header) h.brace = find_brace(end, names_only);
     // Without -p every branch is read: alternative headers under "#if".
@@ -639,7 +641,7 @@ Outcome AnsiConverter::finish(const Header& h, const std::string& out) {
 void AnsiConverter::record_header(std::string_view type_line, const std::string& out) {
     std::string_view text = std::string_view(out).substr(skip_blanks(out));
     ProtoNode node;
-    if (!type_line.empty() && has_return_type(text) == 0) {
+    if (!type_line.empty() && !has_return_type(text)) {
         node.text = type_line;
         node.text += ' ';
         node.joined = true;

@@ -33,7 +33,7 @@ bool holds_arguments(const std::string& out, Pos paren) {
     std::size_t semi = out.rfind(';');
     std::size_t from = semi == std::string::npos ? 0 : semi + 1;
     if (out.find('=', from) != std::string::npos) return true;
-    return has_argument_entry(paren.rest().substr(1)) == 1;
+    return has_argument_entry(paren.rest().substr(1));
 }
 
 // The position of the list's ")": the one right before the list end.
@@ -111,8 +111,10 @@ bool is_variadic(std::string_view list) {
 // keyword ("(void)", "(int)").
 bool names_a_type(const ParamNames& names) {
     if (names.param_count == 0 || (names.param_count == 1 && names.param_names[0].empty())) return true;
-    for (int i = 0; i < names.param_count; ++i)
-        if (lex::is_basic_type_word(names.param_names[static_cast<std::size_t>(i)])) return true;
+    for (int i = 0; i < names.param_count; ++i) {
+        const std::string& name = names.param_names[static_cast<std::size_t>(i)];
+        if (lex::in_word_sets(name, {lex::WordSet::basic_type})) return true;
+    }
     return false;
 }
 
@@ -154,7 +156,7 @@ Pos KrConverter::convert_in_body(const scan::ParenHint& hint, std::string& out_l
     const bool layout = opt_.on(OPT_LAYOUT);
     Pos end = copy_param_list(in_.lines, list, paren.plus(1), !layout);
     if (end.none()) return paren.plus(1);
-    if (has_argument_entry(list) == 1) {
+    if (has_argument_entry(list)) {
         // A macro's arguments, copied whole so that no inner list is taken
         // for a prototype's: "void VDECL((*fn), (const char *, ...));".
         if (layout) return keep_list(in_, paren, end, in_.lifted.pending_length);
@@ -166,7 +168,7 @@ Pos KrConverter::convert_in_body(const scan::ParenHint& hint, std::string& out_l
     // ("HUP done(TRICKED);", "int NDECL(name);") more often than a
     // prototype of type names: taking the names away would change the call.
     list += ')';
-    if (split_names(names_, in_.reporter, list) == 1 && !names_a_type(names_)) {
+    if (split_names(names_, in_.reporter, list) && !names_a_type(names_)) {
         if (layout) return keep_list(in_, paren, end, in_.lifted.pending_length);
         out_line += list;
         return end;
@@ -227,7 +229,7 @@ bool KrConverter::is_names_only(FileScopeList& l) {
     if (!l.names_only) {
         blank_comments(bare_list_, list_);
         normalise_blanks(bare_list_);
-        l.names_only = split_names(names_, in_.reporter, bare_list_) == 1;
+        l.names_only = split_names(names_, in_.reporter, bare_list_);
     }
     return *l.names_only;
 }
@@ -394,7 +396,8 @@ std::size_t skip_const_word(std::string_view const_word, std::string_view text) 
 namespace {
 
 bool is_qualifier(std::string_view w) {
-    return lex::is_cv_qualifier(w) || w == "restrict" || lex::is_storage_class(w);
+    return lex::in_word_sets(w, {lex::WordSet::cv_qualifier, lex::WordSet::storage_class}) ||
+           w == "restrict";
 }
 
 // "winid window UNUSED", "struct obj *otmp UNUSED": a declaration is
@@ -416,13 +419,13 @@ std::string_view without_attribute_macro(std::string_view decl) {
     }
     if (w.empty()) return decl;
     i = e;
-    if (lex::is_tag_word(w)) {
+    if (lex::in_word_sets(w, {lex::WordSet::tag})) {
         word_at(i, &e);
         i = e;
-    } else if (lex::is_basic_type_word(w)) {
+    } else if (lex::in_word_sets(w, {lex::WordSet::basic_type})) {
         for (;;) {
             std::string_view next = word_at(i, &e);
-            if (!(lex::is_basic_type_word(next) || is_qualifier(next))) break;
+            if (!(lex::in_word_sets(next, {lex::WordSet::basic_type}) || is_qualifier(next))) break;
             i = e;
         }
     }
@@ -454,7 +457,7 @@ std::string& KrConverter::build_kr_header(std::string_view list) {
         blank_comments(decl, decl);
         trim_right(decl);
         decl.erase(0, skip_blanks(decl));
-        if (find_any(decl, "* \t") != 0) {
+        if (find_any(decl, "* \t") != npos) {
             // A function pointer's name ends at its first ")": "(*cb)(int)"
             // and "(*cmp)(const void *)" name cb and cmp.
             std::string_view named(decl);
@@ -462,7 +465,7 @@ std::string& KrConverter::build_kr_header(std::string_view list) {
             // Blanks may stand before that ")": "int ( * outfun ) ()".
             while (!named.empty() && is_blank(named.back())) named.remove_suffix(1);
             named = without_attribute_macro(named);
-            if (split_at_last(named, "* \t", head, name) == 0) name = named;
+            if (!split_at_last(named, "* \t", head, name)) name = named;
             trim_right(name);
             param_text += name;
             std::string& stored = out_decls_[static_cast<std::size_t>(out_decl_count_)];

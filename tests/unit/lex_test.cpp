@@ -119,6 +119,64 @@ TEST(Lex, QuotedEnd) {
     EXPECT_EQ(lex::quoted_end("f(\"a,b\", c)", 2), 7u);
 }
 
+TEST(Lex, CommentOrQuotedEnd) {
+    struct Case {
+        std::string_view text;
+        std::size_t at;
+        std::size_t want;
+    };
+    const Case cases[] = {
+        {"a /* b */ c", 2, 9},
+        {"a // b\nc", 2, 6},
+        {"a /* open", 2, 9},
+        {"f(\"a,b\", c)", 2, 7},
+        {"'\\'' x", 0, 4},
+        {"\"a\nb\" c", 0, 3},  // unclosed on its line: it takes the LF
+        {"a / b", 2, npos},
+        {"abc", 1, npos},
+        {"/", 0, npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.text));
+        EXPECT_EQ(lex::comment_or_quoted_end(c.text, c.at), c.want);
+    }
+}
+
+TEST(Lex, WordSets) {
+    using lex::WordSet;
+    struct Case {
+        std::string_view word;
+        std::initializer_list<WordSet> sets;
+        bool want;
+    };
+    const Case cases[] = {
+        {"unsigned", {WordSet::basic_type}, true},
+        {"bool", {WordSet::basic_type}, false},
+        {"bool", {WordSet::basic_type, WordSet::later_type}, true},
+        {"__int128", {WordSet::extended_type}, true},
+        {"enum", {WordSet::tag}, true},
+        {"volatile", {WordSet::cv_qualifier}, true},
+        {"__restrict__", {WordSet::restrict_word}, true},
+        {"restrict", {WordSet::cv_qualifier, WordSet::storage_class}, false},
+        {"register", {WordSet::storage_class}, true},
+        {"_Noreturn", {WordSet::extended_specifier}, true},
+        {"__attribute__", {WordSet::attribute}, true},
+        {"sizeof", {WordSet::paren_keyword}, true},
+        {"else", {WordSet::paren_keyword}, false},
+        {"else", {WordSet::paren_keyword, WordSet::statement_keyword}, true},
+        {"sizeof", {WordSet::statement_keyword}, false},
+        {"defined", {WordSet::later_paren_keyword}, true},
+        {"int", {}, false},
+        {"Int", {WordSet::basic_type}, false},  // the case counts
+        {"in", {WordSet::basic_type}, false},   // whole words only
+        {"", {WordSet::basic_type, WordSet::tag}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.word));
+        EXPECT_EQ(lex::in_word_sets(c.word, c.sets), c.want);
+    }
+}
+
 TEST(Lex, Identifiers) {
     struct Case {
         std::string_view text;

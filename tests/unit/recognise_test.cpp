@@ -99,80 +99,100 @@ TEST(LooksLikeHeader, RejectsTextThatIsNoHeader) {
 }
 
 TEST(HasCode, TellsCodeFromBlanksAndComments) {
-    const std::vector<std::pair<std::string, int>> rows = {
-        {"int x;", 1},
-        {"", 0},
-        {" \t ", 0},
-        {"  // c", 0},
-        {"/* c */", 0},
-        {"/* a */ /* b */", 0},
-        {"/* a */ // b", 0},
-        {"/* open", 0},
-        {"/* a */  \t", 0},
-        {"/*/ x */", 0},
-        {"/* a */ x", 1},
-        {"/**/x", 1},
-        {"/*/ x */ y", 1},
-        {"  x /* c */", 1},
-        {"/ 2;", 1},
+    const std::vector<std::pair<std::string, bool>> rows = {
+        {"int x;", true},
+        {"", false},
+        {" \t ", false},
+        {"  // c", false},
+        {"/* c */", false},
+        {"/* a */ /* b */", false},
+        {"/* a */ // b", false},
+        {"/* open", false},
+        {"/* a */  \t", false},
+        {"/*/ x */", false},
+        {"/* a */ x", true},
+        {"/**/x", true},
+        {"/*/ x */ y", true},
+        {"  x /* c */", true},
+        {"/ 2;", true},
         // The end of a comment begun on an earlier line is read as code.
-        {"\t*/", 1},
+        {"\t*/", true},
     };
     for (const auto& [line, want] : rows) EXPECT_EQ(has_code(line), want) << "[" << line << "]";
 }
 
 TEST(HasReturnType, OnlyTheFirstBlankBeforeTheParenDecides) {
-    const std::vector<std::pair<std::string, int>> rows = {
-        {"int main(argc, argv)", 1},
-        {"static foo(a)", 1},
-        {"char *f(a)", 1},
-        {"struct s *f(a)", 1},
-        {"unsigned  long\tcount(int n)", 1},
-        {"int\tf(a)", 1},
-        {"\tfoo(a)", 1},
-        {"main(argc, argv)", 0},
-        {"main (argc, argv)", 0},
-        {"main (int argc)", 0},
-        {"*f(a)", 0},
-        {"f\t(a)", 0},
-        {"f(int a, char *b)", 0},
-        {"", 0},
-        {"f", 0},
+    const std::vector<std::pair<std::string, bool>> rows = {
+        {"int main(argc, argv)", true},
+        {"static foo(a)", true},
+        {"char *f(a)", true},
+        {"struct s *f(a)", true},
+        {"unsigned  long\tcount(int n)", true},
+        {"int\tf(a)", true},
+        {"\tfoo(a)", true},
+        {"main(argc, argv)", false},
+        {"main (argc, argv)", false},
+        {"main (int argc)", false},
+        {"*f(a)", false},
+        {"f\t(a)", false},
+        {"f(int a, char *b)", false},
+        {"", false},
+        {"f", false},
     };
     for (const auto& [header, want] : rows) EXPECT_EQ(has_return_type(header), want) << header;
 }
 
 struct TypeLineRow {
     std::string line;
-    int want;
+    bool want;
     std::string left;  // the caller's buffer afterwards
 };
 
 TEST(IsTypeLine, StripsCommentsAndAcceptsATypeAlone) {
     const std::vector<TypeLineRow> rows = {
-        {"static int", 1, "static int"},
-        {"char *", 1, "char *"},
-        {"struct s", 1, "struct s"},
-        {"int x, y", 1, "int x, y"},
-        {"int /* c */", 1, "int "},
-        {"int // c", 1, "int "},
-        {"int /* a */ /* b */", 1, "int  "},
-        {"main(argc, argv)", 1, "main(argc, argv)"},
-        {"{", 1, "{"},
-        {"int x;", 0, "int x;"},
-        {"}", 0, "}"},
-        {"#include <a.h>", 0, "#include <a.h>"},
-        {"a / b", 0, "a / b"},
-        {"int /* open", 0, "int /* open"},
-        {"  /* only a comment */", 0, "  "},
-        {"", 0, ""},
-        {" \t", 0, " \t"},
+        {"static int", true, "static int"},
+        {"char *", true, "char *"},
+        {"struct s", true, "struct s"},
+        {"int x, y", true, "int x, y"},
+        {"int /* c */", true, "int "},
+        {"int // c", true, "int "},
+        {"int /* a */ /* b */", true, "int  "},
+        {"main(argc, argv)", true, "main(argc, argv)"},
+        {"{", true, "{"},
+        {"int x;", false, "int x;"},
+        {"}", false, "}"},
+        {"#include <a.h>", false, "#include <a.h>"},
+        {"a / b", false, "a / b"},
+        {"int /* open", false, "int /* open"},
+        {"  /* only a comment */", false, "  "},
+        {"", false, ""},
+        {" \t", false, " \t"},
     };
     for (const auto& row : rows) {
         std::string line = row.line;
         EXPECT_EQ(is_type_line(line), row.want) << row.line;
         EXPECT_EQ(line, row.left) << row.line;
     }
+}
+
+// Without stripping, a ";", "}" or "#" before any "/" says no at once, and
+// a line without any of ";}#/" is a type when it holds more than blanks.
+TEST(IsTypeText, DecidesAtOnceOrAsksForStripping) {
+    using zade::TypeText;
+    const std::vector<std::pair<std::string, TypeText>> rows = {
+        {"static int", TypeText::yes},
+        {"char *", TypeText::yes},
+        {"int x;", TypeText::no},
+        {"} /* c */", TypeText::no},
+        {"#define X /* c */", TypeText::no},
+        {"", TypeText::no},
+        {" \t", TypeText::no},
+        {"int /* c */", TypeText::strip_first},
+        {"int // c", TypeText::strip_first},
+        {"a / b;", TypeText::strip_first},
+    };
+    for (const auto& [line, want] : rows)
+        EXPECT_EQ(zade::is_type_text(line), want) << "[" << line << "]";
 }
 
 }  // namespace

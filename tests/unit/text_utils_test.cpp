@@ -180,23 +180,23 @@ TEST(TextUtils, SplitAtLast) {
     struct Case {
         std::string_view src;
         std::string_view set;
-        int want;
+        bool want;
         std::string want_head;
         std::string want_tail;  // "untouched" when nothing is found
     };
     const Case cases[] = {
-        {"char *name", "* \t", 1, "char *", "name"},
-        {"unsigned long x", " \t", 1, "unsigned long ", "x"},
-        {"int a ", " ", 1, "int a ", ""},
-        {"char *\tname", "* \t", 1, "char *\t", "name"},
-        {"char **pp", "* \t", 1, "char **", "pp"},
-        {"a*", "*", 1, "a*", ""},
-        {"**", "*", 1, "**", ""},  // index 1 is examined, index 0 is not
+        {"char *name", "* \t", true, "char *", "name"},
+        {"unsigned long x", " \t", true, "unsigned long ", "x"},
+        {"int a ", " ", true, "int a ", ""},
+        {"char *\tname", "* \t", true, "char *\t", "name"},
+        {"char **pp", "* \t", true, "char **", "pp"},
+        {"a*", "*", true, "a*", ""},
+        {"**", "*", true, "**", ""},  // index 1 is examined, index 0 is not
         // Index 0 is never examined.
-        {"*p", "* \t", 0, "*p", "untouched"},
-        {"*", "*", 0, "*", "untouched"},
-        {"", "* \t", 0, "", "untouched"},
-        {"name", "* \t", 0, "name", "untouched"},
+        {"*p", "* \t", false, "*p", "untouched"},
+        {"*", "*", false, "*", "untouched"},
+        {"", "* \t", false, "", "untouched"},
+        {"name", "* \t", false, "name", "untouched"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.src << "\" set \"" << c.set << '"');
@@ -345,12 +345,12 @@ TEST(TextUtils, FindAny) {
         std::size_t want;
     };
     const Case cases[] = {
-        {"int x;", ";}#/", 6},
-        {"int", ";}#/", 0},
-        {"#if", ";}#/", 1},  // 1-based: the first character is 1
-        {"a/b;", ";}#/", 2},
-        {"", ";", 0},
-        {"abc", "", 0},
+        {"int x;", ";}#/", 5},
+        {"int", ";}#/", zade::npos},
+        {"#if", ";}#/", 0},
+        {"a/b;", ";}#/", 1},
+        {"", ";", zade::npos},
+        {"abc", "", zade::npos},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" set \"" << c.set << '"');

@@ -265,11 +265,11 @@ bool Conversion::copy_unchanged_lines() {
             if (!take_inactive_lines(block, last) || !filtered) break;
             continue;
         }
-        if (directives && (st.in_define != 0 || hash)) {
+        if (directives && (st.in_define || hash)) {
             if (!take_directive_line(block, first, hash, last)) break;
             continue;
         }
-        if (st.in_define != 0 || !take_code_lines(block, branch_active, directives || filtered, last))
+        if (st.in_define || !take_code_lines(block, branch_active, directives || filtered, last))
             break;
     }
     if (last.data() == nullptr) return false;
@@ -284,15 +284,15 @@ bool Conversion::take_directive_line(std::string_view block, std::size_t first, 
     if (nl == nullptr) return false;
     const std::string_view line =
         block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
-    const bool directive = hash && st.comment_depth == 0 && st.in_string == 0;
-    if (directive && st.in_define == 0) follow_branch(*this, line, first, last);
-    if (directive) st.in_define = 1;
+    const bool directive = hash && st.comment_depth == 0 && !st.in_string;
+    if (directive && !st.in_define) follow_branch(*this, line, first, last);
+    if (directive) st.in_define = true;
     const scan::BlockRun one =
         scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);
     // Only a "#" line in a comment or a string, not a directive's, may
     // hand a "(" to a converter.
     if (one.lines == 0) return false;
-    if (st.in_define == 1 && !ends_with_backslash(line)) st.in_define = 0;
+    if (st.in_define && !ends_with_backslash(line)) st.in_define = false;
     take_plain_lines(reader, one.length, one.lines);
     last = line;
     return true;

@@ -44,11 +44,11 @@ bool in_word_set(std::string_view w, WordSet set) {
 
 }  // namespace
 
-std::size_t directive_end(std::string_view text, std::size_t i, CrLf crlf) {
+std::size_t directive_end(std::string_view text, std::size_t i) {
     // The "#" at i is no line end: text[i - 1] is there for each one met.
     for (; i < text.size(); ++i) {
         if (!is_line_end(text[i]) || text[i - 1] == '\\') continue;
-        if (crlf == CrLf::backslash_before_cr && text[i] == '\n' && text[i - 1] == '\r' && i >= 2 &&
+        if (text[i] == '\n' && text[i - 1] == '\r' && i >= 2 &&
             text[i - 2] == '\\')
             continue;
         return i;

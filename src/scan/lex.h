@@ -112,18 +112,10 @@ inline bool starts_with_word(std::string_view text, std::string_view word) {
     return text.starts_with(word) && (text.size() == word.size() || !is_ident_char(text[word.size()]));
 }
 
-// Which backslash continues a directive over a CR LF.
-enum class CrLf {
-    // Only one right before the LF: one before the CR continues the
-    // directive past the CR, and the LF ends it.
-    backslash_before_lf,
-    // One before the CR too, as a compiler reads it.
-    backslash_before_cr,
-};
-
 // Index of the line end that ends the directive whose "#" is at i: the
-// first that no backslash continues; the end of the text when none does.
-std::size_t directive_end(std::string_view text, std::size_t i, CrLf crlf);
+// first that no backslash continues (a backslash before a CR LF continues
+// it, as a compiler reads it); the end of the text when none does.
+std::size_t directive_end(std::string_view text, std::size_t i);
 
 // Blanks and comments alone on a line, a block comment already open at its
 // start when `open` is set; `open` tells afterwards whether the last one

@@ -250,7 +250,7 @@ HeaderState header_state_in_line(const ScanState& at_start, std::string_view lin
         if (at_start.header_state != HeaderState::none) return at_start.header_state;
         if (at_start.comment_depth == 0 && !at_start.in_string && may_be_header(line))
             return HeaderState::candidate;
-        return has_code(line) != 0 ? HeaderState::other_code : HeaderState::none;
+        return has_code(line) ? HeaderState::other_code : HeaderState::none;
     }
     if (!event_in_code) return HeaderState::none;
     return may_be_header(line.substr(event + 1)) ? HeaderState::candidate : HeaderState::none;

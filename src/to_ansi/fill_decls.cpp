@@ -235,10 +235,10 @@ std::vector<Fill> find_fills(std::string_view t, const DefinedLists& own, const 
             continue;
         }
         if (line_start && c == '#') {
-            // A directive, with its continuation lines, is no declaration.
-            // A backslash before a CR LF continues it past the CR only, as
-            // -r has always read it: reading on would change what it fills.
-            i = lex::directive_end(t, i, lex::CrLf::backslash_before_lf);
+            // A directive, with its continuation lines, is no declaration:
+            // with -l a line keeps its CR LF, and a backslash before it
+            // continues the directive as well.
+            i = lex::directive_end(t, i);
             start = i;
             depth = 0;
             continue;

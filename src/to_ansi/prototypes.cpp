@@ -112,7 +112,7 @@ void tokenise(std::string_view t, std::vector<Token>& out) {
             continue;
         }
         if (line_start && c == '#') {
-            i = lex::directive_end(t, i, lex::CrLf::backslash_before_cr);
+            i = lex::directive_end(t, i);
             continue;
         }
         line_start = false;

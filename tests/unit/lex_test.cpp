@@ -237,27 +237,24 @@ TEST(Lex, StartsWithWord) {
 }
 
 TEST(Lex, DirectiveEnd) {
-    using lex::CrLf;
     struct Case {
         std::string_view text;  // "#" at its first byte
-        std::size_t before_lf;  // CrLf::backslash_before_lf
-        std::size_t before_cr;  // CrLf::backslash_before_cr
+        std::size_t want;
     };
     const Case cases[] = {
-        {"#define A 1\nint x;", 11, 11},
-        {"#define A 1\r\nint x;", 11, 11},
-        {"#define A 1\rint x;", 11, 11},
-        {"#define A \\\n 1\nint x;", 14, 14},       // continued
-        {"#define A \\\r\n 1\r\nint x;", 12, 15},   // the LF of a continued CR LF
-        {"#define A \\\r 1\rint x;", 14, 14},
-        {"#define A \\\n\\\n 1\n", 16, 16},
-        {"#endif", 6, 6},                          // the end of the text
-        {"#define A \\", 11, 11},
+        {"#define A 1\nint x;", 11},
+        {"#define A 1\r\nint x;", 11},
+        {"#define A 1\rint x;", 11},
+        {"#define A \\\n 1\nint x;", 14},       // continued
+        {"#define A \\\r\n 1\r\nint x;", 15},   // continued over a CR LF
+        {"#define A \\\r 1\rint x;", 14},
+        {"#define A \\\n\\\n 1\n", 16},
+        {"#endif", 6},                          // the end of the text
+        {"#define A \\", 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.text));
-        EXPECT_EQ(lex::directive_end(c.text, 0, CrLf::backslash_before_lf), c.before_lf);
-        EXPECT_EQ(lex::directive_end(c.text, 0, CrLf::backslash_before_cr), c.before_cr);
+        EXPECT_EQ(lex::directive_end(c.text, 0), c.want);
     }
 }
 

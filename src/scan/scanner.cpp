@@ -235,12 +235,24 @@ template <MarkSet Set, MarkSearch Search>
     return marks_portable(table_of(Set), p, n < MARK_WORD ? n : MARK_WORD);
 }
 
+// skip_blanks for the start of a line, where runs of spaces are common:
+// eight at a time first.
+std::size_t skip_indentation(std::string_view line) {
+    constexpr std::uint64_t spaces = 0x2020202020202020u;
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i + 8 <= line.size(); i += 8) {
+        std::memcpy(&word, line.data() + i, 8);
+        if (word != spaces) break;
+    }
+    return i + skip_blanks(line.substr(i));
+}
+
 // Converting to old style, the header state within a line as scan_line
 // keeps it: the line's last ";" or "{" so far (at index `event` of the
 // line, npos for none) decides by the text after it; before any, the line
 // itself decides when the state was none at its start.
 HeaderState header_state_in_line(const ScanState& at_start, std::string_view line, std::size_t event,
-                         bool event_in_code) {
+                                 bool event_in_code) {
     // A text without "(" never looks like a header.
     auto may_be_header = [](std::string_view text) {
         return !text.empty() && std::memchr(text.data(), '(', text.size()) != nullptr &&
@@ -248,6 +260,8 @@ HeaderState header_state_in_line(const ScanState& at_start, std::string_view lin
     };
     if (event == std::string_view::npos) {
         if (at_start.header_state != HeaderState::none) return at_start.header_state;
+        // Both tests begin after the indentation: it is passed once.
+        line.remove_prefix(skip_indentation(line));
         if (at_start.comment_depth == 0 && !at_start.in_string && may_be_header(line))
             return HeaderState::candidate;
         return has_code(line) ? HeaderState::other_code : HeaderState::none;

@@ -15,7 +15,7 @@ bool is_active(CondState state) { return state == CondState::none || state == Co
 CondState taken_if(bool holds) { return holds ? CondState::taken : CondState::seeking; }
 
 void push(CondStack& cs, Reporter& reporter, CondState state) {
-    if (cs.top_level + 1 >= COND_STACK_SIZE) reporter.fatal(MSG_NESTING_TOO_DEEP);
+    if (!has_room(cs)) reporter.fatal(MSG_NESTING_TOO_DEEP);
     ++cs.top_level;
     top(cs) = state;
 }
@@ -136,7 +136,7 @@ std::size_t filter_text(CondStack& cs, Symbols& symbols, Reporter& reporter, std
         if (!directive) return 0;
         break;
     case CondState::macro:
-        if (!ends_with_backslash(text)) pop(cs);
+        pass_macro_text(cs, text);
         // The macro's body is scanned for its comments and strings (and
         // void words with -a); the text up to its name goes out as it is.
         if (name_end != npos) return lead + name_end;

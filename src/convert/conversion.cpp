@@ -107,11 +107,19 @@ void Conversion::paren_past_limit(Pos paren, const scan::ParenHint& hint) {
 
 namespace {
 
-// Counts the braces of alternative branches once (without -p, where every
-// branch is scanned). text[hash] is the directive's "#".
 void note_type_line(std::string& type, std::string_view text, std::string& work);
 
-// `previous`: the line before, when the type line was not noted for it.
+// The first line of `block` without its newline, when the block holds it
+// whole and it is within the converters' limit; a null view otherwise.
+std::string_view first_line(std::string_view block) {
+    const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
+    if (nl == nullptr) return {};
+    return block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
+}
+
+// Counts the braces of alternative branches once (without -p, where every
+// branch is scanned). text[hash] is the directive's "#"; `previous`: the
+// line before, when the type line was not noted for it.
 void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
                    std::string_view previous = std::string_view()) {
     scan::Scanner& sc = conv.scanner;
@@ -280,10 +288,8 @@ bool Conversion::copy_unchanged_lines() {
 bool Conversion::take_directive_line(std::string_view block, std::size_t first, bool hash,
                                      std::string_view& last) {
     scan::ScanState& st = scanner.state;
-    const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
-    if (nl == nullptr) return false;
-    const std::string_view line =
-        block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
+    const std::string_view line = first_line(block);
+    if (line.data() == nullptr) return false;
     const bool directive = hash && st.comment_depth == 0 && !st.in_string;
     if (directive && !st.in_define) follow_branch(*this, line, first, last);
     if (directive) st.in_define = true;
@@ -300,10 +306,8 @@ bool Conversion::take_directive_line(std::string_view block, std::size_t first, 
 
 bool Conversion::take_filtered_directive(std::string_view block, std::string_view& last) {
     scan::ScanState& st = scanner.state;
-    const void* nl = std::memchr(block.data(), '\n', std::min(block.size(), CONVERT_LIMIT + 1));
-    if (nl == nullptr) return false;
-    const std::string_view line =
-        block.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - block.data()));
+    const std::string_view line = first_line(block);
+    if (line.data() == nullptr) return false;
     // Message 4 (nesting too deep) comes before the line, where the line
     // path gives it.
     if (!cond::has_room(conds)) return false;

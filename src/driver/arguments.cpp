@@ -1,7 +1,7 @@
 #include "driver/arguments.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>

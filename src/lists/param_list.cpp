@@ -162,8 +162,7 @@ Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume) {
 }
 
 Pos keep_list(HeaderInput& in, Pos paren, Pos end, std::size_t noted) {
-    in.lifted.pending_comments.resize(noted);
-    in.lifted.pending_length = noted;
+    withdraw_comments(in.lifted, noted);
     in.lines.begin_lookahead();
     in.kept_end = mark_of(end);
     return paren.plus(1);

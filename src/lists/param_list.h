@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "scan/line.h"
+#include "scan/options.h"
 #include "scan/report.h"
 #include "scan/text_utils.h"
 
@@ -16,6 +17,18 @@ struct LiftedComments {
     std::string pending_comments;
     std::size_t pending_length = 0;
 };
+
+// The comments lifted after the first `noted` bytes go back: the scan
+// copies them again where they stood.
+inline void withdraw_comments(LiftedComments& lifted, std::size_t noted) {
+    lifted.pending_comments.resize(noted);
+    lifted.pending_length = noted;
+}
+
+// With -s, a blank after each comma of a list.
+inline void space_if_asked(const Options& opt, std::string& list) {
+    if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
+}
 
 // The innermost conditional open before a construct: its "#if" line, the
 // type alone on the line before that, and how many headers were recorded

@@ -1,5 +1,6 @@
 #include "scan/scanner.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -191,10 +192,32 @@ template <MarkSet Set>
 #endif
 
 #if ZADE_HAVE_AVX2
-// The same with AVX2 for sixty-four bytes, a byte classed by its two
-// nibbles: each high nibble of a mark has a bit, and the table of low
-// nibbles holds, for each, the bits of the high nibbles it makes a mark
-// with.
+// AVX2 classes a byte by its two nibbles: each high nibble that some mark
+// has gets a bit, and the entry of a low nibble holds the bits of the
+// high nibbles it makes a mark with. Exact for a table whose marks are
+// ASCII with at most eight high nibbles, as the scan's are.
+struct NibbleTables {
+    alignas(32) std::array<char, 32> high{};  // twice: one copy per lane
+    alignas(32) std::array<char, 32> low{};
+};
+
+constexpr NibbleTables nibble_tables(const ByteTable& table) {
+    NibbleTables t;
+    int groups = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (table[static_cast<std::size_t>(b)] == 0) continue;
+        if (b >= 0x80) throw "a mark past ASCII";
+        const auto h = static_cast<std::size_t>(b >> 4);
+        if (t.high[h] == 0) {
+            if (groups == 8) throw "more than eight high nibbles";
+            t.high[h] = t.high[h + 16] = static_cast<char>(1 << groups++);
+        }
+        const auto l = static_cast<std::size_t>(b & 15);
+        t.low[l] = t.low[l + 16] = static_cast<char>(t.low[l] | t.high[h]);
+    }
+    return t;
+}
+
 // Bit k set when q[k] is a mark, for 32 bytes.
 [[gnu::target("avx2")]] inline std::uint32_t marks_avx2_32(const char* q, __m256i high, __m256i low) {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -205,19 +228,12 @@ template <MarkSet Set>
     return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
 }
 
+// The same for sixty-four bytes.
 template <MarkSet Set>
 [[gnu::target("avx2")]] inline MarkMask marks_avx2(const char* p) {
-    // High nibbles: 0 ("\n"), 2 ("\"#(/"), 3 (";"), 5 ("\\"), 7 ("{}v").
-    constexpr char h0 = 1, h2 = 2, h3 = 4, h5 = 8, h7 = 16;
-    constexpr bool to_kr = Set == MarkSet::to_kr;
-    constexpr char paren = Set == MarkSet::body ? 0 : h2;
-    constexpr char semi = to_kr ? h3 : 0;
-    constexpr char l6 = to_kr ? h7 : 0;          // "v"
-    constexpr char lb = static_cast<char>(h7 | semi);  // "{" and ";"
-    const __m256i high = _mm256_setr_epi8(h0, 0, h2, semi, 0, h5, 0, h7, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          h0, 0, h2, semi, 0, h5, 0, h7, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m256i low = _mm256_setr_epi8(0, 0, h2, h2, 0, 0, l6, 0, paren, 0, h0, lb, h5, h7, 0, h2,
-                                         0, 0, h2, h2, 0, 0, l6, 0, paren, 0, h0, lb, h5, h7, 0, h2);
+    static constexpr NibbleTables t = nibble_tables(table_of(Set));
+    const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.high.data()));
+    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.low.data()));
     return MarkMask{marks_avx2_32(p, high, low)} | MarkMask{marks_avx2_32(p + 32, high, low)} << 32;
 }
 #endif

@@ -315,8 +315,7 @@ bool convert_each(std::vector<Alternative>& alts, const std::vector<Line>& tail,
         a.lines.insert(a.lines.end(), tail.begin(), tail.end());
         a.lines.push_back(brace_line);
         feed.start(a.lines);
-        lifted.pending_comments.clear();
-        lifted.pending_length = 0;
+        withdraw_comments(lifted, 0);
         std::string text = a.prefix;
         if (sub.convert_to_ansi(a.type_line, text, Pos{&a.header, a.paren}) != Outcome::converted ||
             !feed.finished())

@@ -227,12 +227,11 @@ bool Reader::declarator(std::size_t from, std::size_t to, bool first) {
         if (tokens[r].kind != Token::NAME || is_type_keyword(word(tokens[r]))) return false;
     }
     if (group.directive) return true;
-    const std::string list = clean_list(word(group));
+    std::string list = clean_list(word(group));
     // "FDECL(f, (int))" and "ATTR(1, 2)" hold arguments, not a list.
     if (list.empty() || has_argument_entry(list)) return true;
-    std::string spaced = list;
-    if (space) space_commas(spaced);
-    table.add(name, spaced);
+    if (space) space_commas(list);
+    table.add(name, list);
     ++count;
     return true;
 }

@@ -1,7 +1,6 @@
 #include "to_ansi/to_ansi.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 #include "lists/param_list.h"
@@ -60,10 +59,6 @@ bool is_param_name(const ParamNames& names, std::string_view name) {
 // "if (x) {" is a statement, however the braces around it were counted.
 bool follows_keyword(std::string_view out) {
     return lex::in_word_sets(word_before_paren(out), {lex::WordSet::paren_keyword});
-}
-
-void space_if_asked(const Options& opt, std::string& list) {
-    if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
 }
 
 }  // namespace
@@ -472,10 +467,7 @@ Pos AnsiConverter::find_brace(Pos end, bool names_only) {
     return q.c() == '{' ? q : Pos{};
 }
 
-void AnsiConverter::withdraw_comments(std::size_t noted) {
-    in_.lifted.pending_comments.resize(noted);
-    in_.lifted.pending_length = noted;
-}
+void AnsiConverter::withdraw_comments(std::size_t noted) { zade::withdraw_comments(in_.lifted, noted); }
 
 // With -l the list stays as it stands, lines and bytes. Else the scan goes
 // on after the "(" in a line that holds the rest after the list, which goes
@@ -606,9 +598,8 @@ Outcome AnsiConverter::lay_out_header(const Header& h, const Prototype* proto, s
     if (beside || one_per_line) withdraw_comments(h.noted);
     else wrap_list(h, out, eol);
     out += built_;
-    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(h.type_line, out);
+    finish(h, out);
     out.swap(laid);
-    in_.lines.push_back_rest(h.brace.rest(), *h.brace.line);
     return Outcome::converted;
 }
 

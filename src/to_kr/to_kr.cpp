@@ -39,10 +39,6 @@ bool holds_arguments(const std::string& out, Pos paren) {
 // The position of the list's ")": the one right before the list end.
 Pos closing_paren(Pos end) { return Pos{end.line, end.at - 1}; }
 
-void space_if_asked(const Options& opt, std::string& list) {
-    if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
-}
-
 // Bytes that would change the scanner's state: text holding none of them can
 // be copied past the scanner.
 bool state_neutral(char c) { return !in_set(c, "\"'{};/\\"); }
@@ -211,10 +207,7 @@ bool KrConverter::read_file_scope_list(FileScopeList& l, Pos paren, Pos from) {
 }
 
 // The comments lifted after the list go back: the scan copies them again.
-void KrConverter::withdraw_comments(const FileScopeList& l) {
-    in_.lifted.pending_comments.resize(l.noted);
-    in_.lifted.pending_length = l.noted;
-}
+void KrConverter::withdraw_comments(const FileScopeList& l) { zade::withdraw_comments(in_.lifted, l.noted); }
 
 // With -l the list stays as it stands, lines and bytes.
 Pos KrConverter::keep(const FileScopeList& l) { return keep_list(in_, l.paren, l.end, l.noted); }

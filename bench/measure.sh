@@ -84,7 +84,8 @@ have_time=0
 # Taken before the build: others may commit while the measurement runs.
 rev=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo '?')
 if [ -n "${ZADE:-}" ]; then
-    zade=$ZADE
+    # The commands run in a temporary folder: a relative path would name nothing there.
+    zade=$(realpath -- "$ZADE" 2>/dev/null || echo "$ZADE")
 else
     build=$repo/build-release
     log "building zade (Release) in $build"
@@ -384,6 +385,12 @@ for input in dict.fromkeys(r[1] for r in rows):
     # without a listing, -p no slower than the default direction, and time
     # linear in size from 10 MiB.
     by = {(r[0], int(r[2])): r for r in part}
+    # A command that failed or wrote a message measured something else.
+    failed = {r[0] for r in part if r[6].startswith("exit") or "on stderr" in r[6]}
+    def verdict(label, holds):
+        if label in failed:
+            return "FAILED (%s)" % "; ".join(r[6] for r in part if r[0] == label and r[6])
+        return "ok" if holds else "MISSED"
     if ("cat", 100) in by:
         print()
         print("targets (100 MiB):")
@@ -392,10 +399,10 @@ for input in dict.fromkeys(r[1] for r in rows):
             if (label, 100) in by:
                 x = float(by[(label, 100)][4]) / cat100
                 print("  %-10s %5.2fx cat   (at most %dx)   %s"
-                      % (label, x, limit, "ok" if x <= limit else "MISSED"))
+                      % (label, x, limit, verdict(label, x <= limit)))
         if ("zade -p", 100) in by and ("zade", 100) in by:
             x = float(by[("zade -p", 100)][4]) / float(by[("zade", 100)][4])
-            print("  %-10s %5.2fx zade  (at most 1)    %s" % ("zade -p", x, "ok" if x <= 1 else "MISSED"))
+            print("  %-10s %5.2fx zade  (at most 1)    %s" % ("zade -p", x, verdict("zade -p", x <= 1)))
         if ("zade bodies", 100) in by and ("cat bodies", 100) in by:
             x = float(by[("zade bodies", 100)][4]) / float(by[("cat bodies", 100)][4])
             print("  %-10s %5.2fx cat   (lines no converter reads, for reference)" % ("bodies", x))
@@ -404,12 +411,18 @@ for input in dict.fromkeys(r[1] for r in rows):
             if rss not in (None, "-"):
                 mib = int(rss) / 1024
                 print("  %-10s %5.1f MiB peak (under 16)    %s"
-                      % (label, mib, "ok" if mib < 16 else "MISSED"))
+                      % (label, mib, verdict(label, mib < 16)))
         if 10 in sizes:
             for label in ("zade", "zade -a", "zade -e", "zade -p"):
                 if (label, 10) in by and (label, 100) in by:
                     x = float(by[(label, 100)][4]) / float(by[(label, 10)][4])
                     print("  %-10s %5.2f time(100)/time(10) (at most 11)   %s"
-                          % (label, x, "ok" if x <= 11 else "MISSED"))
+                          % (label, x, verdict(label, x <= 11)))
     print()
 EOF
+
+# A failed zade run makes the whole measurement fail, not just its line.
+if awk -F'\t' '$1 ~ /^zade/ && $7 ~ /^exit/ { bad = 1 } END { exit !bad }' "$results"; then
+    log "measure.sh: a zade command failed (see the notes above)"
+    exit 1
+fi

@@ -238,6 +238,42 @@ template <MarkSet Set>
 }
 #endif
 
+#if ZADE_HAVE_AVX2
+[[gnu::target("avx2")]] inline MarkMask newlines_avx2(const char* p) {
+    const __m256i nl = _mm256_set1_epi8('\n');
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return MarkMask{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, nl)))} |
+           MarkMask{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, nl)))} << 32;
+}
+#endif
+
+// Bit k set when p[k] is a newline, for k below n (at most MARK_WORD).
+template <MarkSearch Search>
+[[gnu::always_inline]] inline MarkMask newlines(const char* p, std::size_t n) {
+#if ZADE_HAVE_AVX2
+    if constexpr (Search == MarkSearch::avx2)
+        if (n >= MARK_WORD) return newlines_avx2(p);
+#endif
+#if defined(__SSE2__)
+    if constexpr (Search != MarkSearch::portable) {
+        if (n >= MARK_WORD) {
+            const __m128i nl = _mm_set1_epi8('\n');
+            auto quarter = [&nl](const char* q) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+                return MarkMask{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))) & 0xFFFFu};
+            };
+            return quarter(p) | quarter(p + 16) << 16 | quarter(p + 32) << 32 | quarter(p + 48) << 48;
+        }
+    }
+#endif
+    MarkMask m = 0;
+    const std::size_t k_end = n < MARK_WORD ? n : MARK_WORD;
+    for (std::size_t k = 0; k < k_end; ++k)
+        if (p[k] == '\n') m |= MarkMask{1} << k;
+    return m;
+}
+
 template <MarkSet Set, MarkSearch Search>
 [[gnu::always_inline]] inline MarkMask marks(const char* p, std::size_t n) {
 #if ZADE_HAVE_AVX2
@@ -308,9 +344,25 @@ public:
             st_.escape_pending = false;
             escaped_ = 0;
         }
+        // The newlines of a word are taken apart from its other marks: the
+        // newlines before the next other mark, however many, are one step,
+        // where a branch on each would go wrong about as often as right.
         for (std::size_t base = 0; base < n_; base += MARK_WORD) {
-            MarkMask m = word_marks(base);
+            MarkMask nl = newlines<Search>(s_ + base, n_ - base);
+            MarkMask m = word_marks(base) & ~nl;
             while (m != 0) {
+                const MarkMask below = (m & (~m + 1)) - 1;
+                if constexpr (ToKr) {
+                    if ((nl & below) != 0) {
+                        if (!at_newlines(base, nl & below)) return taken();
+                        nl &= ~below;
+                    }
+                } else {
+                    // Whether newlines come first is a guess the machine
+                    // gets wrong: none is a step that changes nothing.
+                    if (!newlines_without_branches(base, nl & below)) return taken();
+                    nl &= ~below;
+                }
                 const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
                 m &= m - 1;
                 const bool in_body = st_.brace_depth != 0;
@@ -318,7 +370,12 @@ public:
                 // Out of a body the rest of the word is looked at for the
                 // marks of file scope (into one, a "(" left does nothing).
                 if (!ToKr && in_body && st_.brace_depth == 0)
-                    m = word_marks(base) & (~MarkMask{0} << (at - base) << 1);
+                    m = word_marks(base) & ~nl & (~MarkMask{0} << (at - base) << 1);
+            }
+            if constexpr (ToKr) {
+                if (nl != 0 && !at_newlines(base, nl)) return taken();
+            } else if (!newlines_without_branches(base, nl)) {
+                return taken();
             }
         }
         // The last line has no newline in the block.
@@ -340,10 +397,64 @@ private:
         return BlockRun{line_start_, lines_, last_line_};
     }
 
+    // The newlines of the word at base that `bits` holds, with no other
+    // mark between them; false when a line that one ends may not be taken.
+    // After the first of them the state no longer changes: the lines
+    // between them are too short for the limit, and converting to old
+    // style, they have no ";", "{" or "(" and only their text decides.
+    [[gnu::always_inline]] bool at_newlines(std::size_t base, MarkMask bits) {
+        if (!at_newline(base + static_cast<std::size_t>(std::countr_zero(bits)))) return false;
+        bits &= bits - 1;
+        if (bits == 0) return true;
+        static_assert(CONVERT_LIMIT >= MARK_WORD, "lines within a word are short enough");
+        const std::size_t last = base + MARK_WORD - 1 - static_cast<std::size_t>(std::countl_zero(bits));
+        if constexpr (ToKr) {
+            if (st_.header_state == HeaderState::none && has_text(line_start_, last))
+                st_.header_state = HeaderState::other_code;
+            at_line_ = st_;
+        }
+        const MarkMask before_last = bits & ~(MarkMask{1} << (last - base));
+        lines_ += std::popcount(bits);
+        last_line_ = before_last == 0
+                         ? line_start_
+                         : base + MARK_WORD - static_cast<std::size_t>(std::countl_zero(before_last));
+        line_start_ = last + 1;
+        return true;
+    }
+
+    // at_newlines for the default direction, where the state at a newline
+    // does not depend on the line's text: the same without a branch the
+    // input decides, and with no newline it changes nothing.
+    [[gnu::always_inline]] bool newlines_without_branches(std::size_t base, MarkMask bits) {
+        // A run that ends at the first line outside a comment takes no more.
+        if (outside_comments_stop_) return bits == 0 || at_newlines(base, bits);
+        const bool any = bits != 0;
+        const std::size_t first = base + static_cast<std::size_t>(std::countr_zero(bits));
+        if (any & (first - line_start_ > CONVERT_LIMIT)) return false;
+        // A line comment and an escape end with their line.
+        st_.comment_depth = any & (st_.comment_depth == -1) ? 0 : st_.comment_depth;
+        escaped_ = any ? none : escaped_;
+        const std::size_t last = base + MARK_WORD - 1 - static_cast<std::size_t>(std::countl_zero(bits));
+        const MarkMask before_last = bits & ~(MarkMask{1} << ((last - base) & (MARK_WORD - 1)));
+        const std::size_t after_before_last =
+            base + MARK_WORD - static_cast<std::size_t>(std::countl_zero(before_last));
+        lines_ += std::popcount(bits);
+        last_line_ = before_last != 0 ? after_before_last : any ? line_start_ : last_line_;
+        line_start_ = any ? last + 1 : line_start_;
+        at_line_ = any ? st_ : at_line_;
+        return true;
+    }
+
+    // Some byte from `from` to `to` is neither blank nor a newline.
+    bool has_text(std::size_t from, std::size_t to) const {
+        for (std::size_t i = from; i < to; ++i)
+            if (!is_blank(s_[i]) && s_[i] != '\n') return true;
+        return false;
+    }
+
     // False when the current line may not be taken.
     [[gnu::always_inline]] bool at_mark(std::size_t at) {
         const char c = s_[at];
-        if (c == '\n') return at_newline(at);
         // A line that begins with "#" takes the way of every line.
         if (c == '#') return hash_lines_too_ || !begins_line(at);
         // A word void at the start of a line is looked at even when

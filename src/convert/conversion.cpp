@@ -234,10 +234,10 @@ bool Conversion::copy_unchanged_lines() {
     if (queue.pending_count != 0 || !plain_block_ready(reader)) return false;
     // With -p the stack changes only at directives, which end the run.
     const bool preprocess = options.on(OPT_PREPROCESS);
-    // Without -p, and in the default direction, where no "(" of a
-    // directive reaches a converter, the lines of directives go this way
-    // too, read as dispatch_line reads them.
-    const bool directives = !preprocess && !options.on(OPT_TO_KR);
+    // Without -p the lines of directives go this way too, read as
+    // dispatch_line reads them: no "(" of a directive reaches a converter,
+    // and converting to old style, a word void in one stops the run.
+    const bool directives = !preprocess;
     // With -p in the default direction the directive lines go this way
     // as well, read as the conditional filter reads them, and so do the
     // continuation lines of a #define.

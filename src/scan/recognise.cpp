@@ -52,8 +52,9 @@ std::size_t looks_like_header(std::string_view text) {
     default:
         break;
     }
-    if (starts(text, p, "union")) p = skip_blanks_from(text, p + 5);
-    if (starts(text, p, "struct")) p = skip_blanks_from(text, p + 6);
+    // Most texts begin with neither: their first letter says so.
+    if (at(text, p) == 'u' && starts(text, p, "union")) p = skip_blanks_from(text, p + 5);
+    if (at(text, p) == 's' && starts(text, p, "struct")) p = skip_blanks_from(text, p + 6);
     // The type word, which a blank must follow on the same line.
     while (!is_blank(at(text, p))) {
         if (!word_at(p)) return npos;

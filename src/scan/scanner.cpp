@@ -302,23 +302,21 @@ std::size_t skip_indentation(std::string_view line) {
 // Converting to old style, the header state within a line as scan_line
 // keeps it: the line's last ";" or "{" so far (at index `event` of the
 // line, npos for none) decides by the text after it; before any, the line
-// itself decides when the state was none at its start.
+// itself decides when the state was none at its start. `paren_after`:
+// whether that text holds a "(" (without one it cannot look like a
+// header).
 HeaderState header_state_in_line(const ScanState& at_start, std::string_view line, std::size_t event,
-                                 bool event_in_code) {
-    // A text without "(" never looks like a header.
-    auto may_be_header = [](std::string_view text) {
-        return !text.empty() && std::memchr(text.data(), '(', text.size()) != nullptr &&
-               looks_like_header(text) != npos;
-    };
+                                 bool event_in_code, bool paren_after) {
+    auto may_be_header = [](std::string_view text) { return !text.empty() && looks_like_header(text) != npos; };
     if (event == std::string_view::npos) {
         if (at_start.header_state != HeaderState::none) return at_start.header_state;
         // Both tests begin after the indentation: it is passed once.
         line.remove_prefix(skip_indentation(line));
-        if (at_start.comment_depth == 0 && !at_start.in_string && may_be_header(line))
+        if (paren_after && at_start.comment_depth == 0 && !at_start.in_string && may_be_header(line))
             return HeaderState::candidate;
         return has_code(line) ? HeaderState::other_code : HeaderState::none;
     }
-    if (!event_in_code) return HeaderState::none;
+    if (!event_in_code || !paren_after) return HeaderState::none;
     return may_be_header(line.substr(event + 1)) ? HeaderState::candidate : HeaderState::none;
 }
 
@@ -463,7 +461,9 @@ private:
         const char before = at > line_start_ ? s_[at - 1] : '\0';
         const char after = at + 1 < n_ ? s_[at + 1] : '\0';
         switch (c) {
-        case '(': return !paren_reaches_converter(at, before, after);
+        case '(':
+            if constexpr (ToKr) paren_at_ = at;
+            return !paren_reaches_converter(at, before, after);
         case ';': note_event(at, st_.comment_depth == 0 && !st_.in_string); return true;
         case 'v': return !void_may_be_replaced(at);
         case '/':
@@ -558,9 +558,13 @@ private:
     HeaderState header_state_here(std::size_t line_end) {
         if (!known_ || known_for_ != event_at_) {
             const std::string_view line(s_ + line_start_, line_end - line_start_);
+            // Every "(" up to a newline has been seen there; asked at a
+            // "(", the one seen is after the event.
+            const bool paren_after =
+                paren_at_ != none && paren_at_ >= line_start_ && (event_at_ == none || paren_at_ > event_at_);
             known_state_ = header_state_in_line(at_line_, line,
                                                 event_at_ == none ? event_at_ : event_at_ - line_start_,
-                                                event_in_code_);
+                                                event_in_code_, paren_after);
             known_for_ = event_at_;
             known_ = true;
         }
@@ -587,6 +591,10 @@ private:
     // event_at_ none: the line's own).
     std::size_t event_at_ = none;
     bool event_in_code_ = false;
+    // Converting to old style: the last "(" seen. An escaped one is passed
+    // over: the "(" of a header stands after a word or a blank, never
+    // after a backslash.
+    std::size_t paren_at_ = none;
     std::size_t known_for_ = 0;
     bool known_ = false;
     HeaderState known_state_ = HeaderState::none;

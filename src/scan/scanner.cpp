@@ -66,6 +66,14 @@ bool is_sjis_trail(const Options& opt, unsigned char prev, LineIsUtf8&& line_is_
     return opt.sjis_source == 1 || !line_is_utf8();
 }
 
+// Converting to old style a converter replaces only a word void that
+// follows a blank or begins the text scanned (`after_blank`), and that a
+// blank or the line's end follows: no other reaches it.
+bool is_word_void(std::string_view line, std::size_t at, bool after_blank) {
+    if (!after_blank || line.substr(at, 4) != std::string_view("void")) return false;
+    return at + 4 == line.size() || is_blank(line[at + 4]);
+}
+
 // After ";" or "{": does the text that follows begin like a header?
 void look_for_header_after(Scanner& sc, const Pos& p) {
     std::size_t h = looks_like_header(p.rest().substr(1));
@@ -521,8 +529,12 @@ private:
         return false;
     }
 
+    // As scan_line, which hands a converter a word void only.
     bool void_may_be_replaced(std::size_t at) const {
-        return st_.comment_depth == 0 && !st_.in_string && block_.substr(at, 4) == std::string_view("void");
+        if (st_.comment_depth != 0 || st_.in_string || block_.substr(at, 4) != std::string_view("void"))
+            return false;
+        if (at != line_start_ && !is_blank(s_[at - 1])) return false;
+        return at + 4 >= n_ || is_blank(s_[at + 4]) || s_[at + 4] == '\n';
     }
 
     // A backslash escapes the byte after it, unless it is the second byte
@@ -697,7 +709,7 @@ private:
                 sc_.candidate = src_;
             }
         }
-        if (src_.at < CONVERT_LIMIT && src_.rest().starts_with("void") && st_.comment_depth == 0 &&
+        if (src_.at < CONVERT_LIMIT && is_word_void(src_.rest(), 0, true) && st_.comment_depth == 0 &&
             !st_.in_string) {
             if (sink_.void_word(dst_, src_, true, st_)) p_ = src_.plus(4);
         }
@@ -756,7 +768,7 @@ private:
             return true;
         case 'v':
             if (!st_.in_string && st_.comment_depth == 0 && to_kr_ && at < CONVERT_LIMIT &&
-                text.compare(at, 4, "void") == 0) {
+                is_word_void(text, at, is_blank(before))) {
                 sync(text, at);
                 if (sink_.void_word(dst_, p_, false, st_)) next_ = p_.plus(4);
                 from_ = next_.at;

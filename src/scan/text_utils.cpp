@@ -203,9 +203,15 @@ std::string& collapse_blanks(std::string& text) {
 }
 
 std::string& normalise_blanks(std::string& text) {
-    std::size_t w = 0;
+    // Most texts are normal already: nothing is written before the first
+    // tab or run of blanks, and before it the last byte is no blank.
+    const std::size_t n = text.size();
+    std::size_t r = 0;
+    while (r < n && text[r] != '\t' && !(text[r] == ' ' && r + 1 < n && is_blank(text[r + 1]))) ++r;
+    if (r == n) return text;
+    std::size_t w = r;
     bool prev_blank = false;
-    for (std::size_t r = 0; r < text.size(); ++r) {
+    for (; r < text.size(); ++r) {
         const char c = text[r];
         const bool blank = is_blank(c);
         if (!blank) text[w++] = c;

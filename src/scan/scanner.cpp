@@ -354,8 +354,17 @@ public:
         // newlines before the next other mark, however many, are one step,
         // where a branch on each would go wrong about as often as right.
         for (std::size_t base = 0; base < n_; base += MARK_WORD) {
-            MarkMask nl = newlines<Search>(s_ + base, n_ - base);
-            MarkMask m = word_marks(base) & ~nl;
+            // The last bytes of a block (all of a short one, a directive's
+            // line) are looked at in a copy padded with zeros, which are no
+            // marks: a whole word is quicker to classify than its bytes.
+            word_ = s_ + base;
+            if (n_ - base < MARK_WORD) {
+                tail_.fill('\0');
+                std::memcpy(tail_.data(), s_ + base, n_ - base);
+                word_ = tail_.data();
+            }
+            MarkMask nl = newlines<Search>(word_, MARK_WORD);
+            MarkMask m = word_marks() & ~nl;
             while (m != 0) {
                 const MarkMask below = (m & (~m + 1)) - 1;
                 if constexpr (ToKr) {
@@ -376,7 +385,7 @@ public:
                 // Out of a body the rest of the word is looked at for the
                 // marks of file scope (into one, a "(" left does nothing).
                 if (!ToKr && in_body && st_.brace_depth == 0)
-                    m = word_marks(base) & ~nl & (~MarkMask{0} << (at - base) << 1);
+                    m = word_marks() & ~nl & (~MarkMask{0} << (at - base) << 1);
             }
             if constexpr (ToKr) {
                 if (nl != 0 && !at_newlines(base, nl)) return taken();
@@ -391,10 +400,10 @@ public:
 private:
     static constexpr std::size_t none = std::string_view::npos;
 
-    [[gnu::always_inline]] MarkMask word_marks(std::size_t base) const {
-        if constexpr (ToKr) return marks<MarkSet::to_kr, Search>(s_ + base, n_ - base);
-        if (st_.brace_depth != 0) return marks<MarkSet::body, Search>(s_ + base, n_ - base);
-        return marks<MarkSet::file_scope, Search>(s_ + base, n_ - base);
+    [[gnu::always_inline]] MarkMask word_marks() const {
+        if constexpr (ToKr) return marks<MarkSet::to_kr, Search>(word_, MARK_WORD);
+        if (st_.brace_depth != 0) return marks<MarkSet::body, Search>(word_, MARK_WORD);
+        return marks<MarkSet::file_scope, Search>(word_, MARK_WORD);
     }
 
     // The lines before the current one, with the state they left.
@@ -598,6 +607,9 @@ private:
     ScanState at_line_;
     // The byte an escape passes over.
     std::size_t escaped_ = none;
+    // The word being scanned: in the block, or its last bytes copied.
+    const char* word_ = nullptr;
+    alignas(MARK_WORD) std::array<char, MARK_WORD> tail_{};
     // Converting to old style: the last ";" or "{" of the line so far, and
     // whether it was code; the header state it leaves, once known (for
     // event_at_ none: the line's own).

@@ -21,6 +21,9 @@
 #   SEED    seed of the generator (default 1)
 #   INPUTS  which inputs: "gen real" (default), "gen" or "real"
 #   ZADE    a zade binary to measure instead of building one
+#   TIMER   "turns" (default: every command once a round, RUNS rounds, so
+#           that all see the same drift of the machine's speed),
+#           "hyperfine" (each command's runs one after another) or "clock"
 # It builds a release binary in <repo>/build-release, writes the inputs into a
 # temporary folder (removed at the end) and prints, for each command and size,
 # the median wall time, the rate, the ratio to cat and the peak resident
@@ -261,6 +264,19 @@ PY
     chmod 644 in.c
 }
 
+# How the commands are timed: in turns (the default: one round runs each
+# command once, so that all see the same drift of the machine's speed),
+# with hyperfine one command after another, or with the shell's clock.
+timer_kind=${TIMER:-turns}
+case $timer_kind in
+    turns) ;;
+    hyperfine) [ $have_hyperfine = 1 ] || timer_kind=clock ;;
+    clock) ;;
+    *) echo "measure.sh: TIMER is turns, hyperfine or clock, not '$timer_kind'" >&2; exit 2 ;;
+esac
+turn_cmds=()
+turn_rows=()
+
 results=$work/results.tsv
 : >"$results"
 started=$(date +%s)
@@ -311,7 +327,13 @@ open("bodies.c", "wb").write(b"void all(void)\n{\n" + b"\n".join(lines) + b"\n}\
             head -n 3 err.txt | iconv -f CP932 -t UTF-8 2>/dev/null >&2 || head -n 3 err.txt >&2
         fi
 
-        if [ $have_hyperfine = 1 ] &&
+        if [ "$timer_kind" = turns ]; then
+            # Timed below, all of them in turns.
+            turn_cmds+=("$cmd")
+            turn_rows+=("$label"$'\t'"$input"$'\t'"$size"$'\t'"$bytes"$'\t'"$rss"$'\t'"$note")
+            continue
+        fi
+        if [ "$timer_kind" = hyperfine ] &&
             hyperfine --style none --warmup 1 --runs "$runs" --ignore-failure \
                 --export-json h.json "$cmd" >/dev/null 2>&1; then
             median=$(python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' h.json)
@@ -320,6 +342,16 @@ open("bodies.c", "wb").write(b"void all(void)\n{\n" + b"\n".join(lines) + b"\n}\
         fi
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$input" "$size" "$bytes" "$median" "$rss" "$note" >>"$results"
     done
+    if [ ${#turn_cmds[@]} -gt 0 ]; then
+        log "  $size MiB $input: all of them in turns ($runs rounds)"
+        mapfile -t medians < <(python3 "$here/interleave.py" "$runs" "${turn_cmds[@]}")
+        for k in "${!turn_rows[@]}"; do
+            IFS=$'\t' read -r label input_ size_ bytes rss note <<<"${turn_rows[$k]}"
+            printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$input_" "$size_" "$bytes" "${medians[$k]}" "$rss" "$note" >>"$results"
+        done
+    fi
+    turn_cmds=()
+    turn_rows=()
     rm -f in.c bodies.c out.c
   done
 done
@@ -327,7 +359,8 @@ done
 # --- report ------------------------------------------------------------------
 
 timer="the shell's clock"
-[ $have_hyperfine = 1 ] && timer="hyperfine $(hyperfine --version | awk '{ print $2 }')"
+[ "$timer_kind" = hyperfine ] && timer="hyperfine $(hyperfine --version | awk '{ print $2 }')"
+[ "$timer_kind" = turns ] && timer="all commands in turns, bench/interleave.py"
 log "done in $(($(date +%s) - started)) s"
 echo
 if [ -n "${ZADE:-}" ]; then

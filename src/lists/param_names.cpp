@@ -15,15 +15,15 @@ bool split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
     names.param_count = 0;
     std::size_t p = skip_blanks(list);
     if (p < list.size() && list[p] == ')') return true;
-    std::string name;
     const std::size_t n = list.size();
     for (;;) {
         p += skip_blanks(list.substr(p));
         std::size_t end = p;
         while (end < n && list[end] != ',' && list[end] != ')') ++end;
         if (end == n) return true;
-        name.assign(list, p, end - p);
-        trim_right(name);
+        std::size_t last = end;
+        while (last > p && is_blank(list[last - 1])) --last;
+        const std::string_view name = list.substr(p, last - p);
         // A blank or a star inside an entry: it declares, so it is no name.
         for (char c : name)
             if (c == ' ' || c == '*' || c == '\t') return false;

@@ -293,13 +293,15 @@ bool Conversion::take_directive_line(std::string_view block, std::size_t first, 
     const bool directive = hash && st.comment_depth == 0 && !st.in_string;
     if (directive && !st.in_define) follow_branch(*this, line, first, last);
     if (directive) st.in_define = true;
-    const scan::BlockRun one =
-        scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);
-    // Only a "#" line in a comment or a string, not a directive's, may
-    // hand a "(" to a converter.
-    if (one.lines == 0) return false;
+    if (!scan::pass_quiet_line(scanner, options, line)) {
+        const scan::BlockRun one =
+            scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);
+        // Only a "#" line in a comment or a string, not a directive's, may
+        // hand a "(" to a converter.
+        if (one.lines == 0) return false;
+    }
     if (st.in_define && !ends_with_backslash(line)) st.in_define = false;
-    take_plain_lines(reader, one.length, one.lines);
+    take_plain_lines(reader, line.size() + 1, 1);
     last = line;
     return true;
 }

@@ -665,6 +665,19 @@ BlockRun scan_searching(Scanner& sc, const Options& opt, std::string_view block,
 
 }  // namespace
 
+bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line) {
+    // Converting to old style every line sets the header state.
+    if (opt.on(OPT_TO_KR)) return false;
+    const ScanState& st = sc.state;
+    if (st.comment_depth != 0 || st.in_string || st.escape_pending || line.size() > CONVERT_LIMIT) return false;
+    static constexpr ByteTable loud = make_byte_table("\n\"/\\{}(");
+    static constexpr ByteTable loud_in_define = make_byte_table("\n\"/\\{}");
+    if (find_marked(st.in_define ? loud_in_define : loud, line, 0) != line.size()) return false;
+    sc.candidate = Pos{};
+    sc.prev_byte = 0;
+    return true;
+}
+
 BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
                           bool outside_comments_stop, bool hash_lines_too, MarkSearch search) {
     if (opt.on(OPT_TO_KR))

@@ -516,4 +516,52 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
     EXPECT_GT(utf8_mattered, 20);
 }
 
+TEST(ScanBlockState, AQuietLineLeavesWhatItsOwnRunLeaves) {
+    // Directive lines and others, with and without the bytes that make a
+    // line loud, from every kind of state.
+    const std::vector<std::string> lines = {"#endif", "#else", "  #  include <stdio.h>", "#ifdef X",
+                                            "#define F(x) x", "#define S \"s\"", "#define C '{'",
+                                            "#if A /* c */", "#define B \\", "#pragma x // y",
+                                            "int f(a)", "x = 1;", "", "\t#undef Q",
+                                            std::string(zade::CONVERT_LIMIT + 1, 'x'), "}"};
+    int quiet = 0;
+    for (const std::string& line : lines) {
+        for (int k = 0; k < 96; ++k) {
+            zade::Options opt;
+            if (k % 4 == 3) opt.options |= zade::OPT_TO_KR;
+            zade::scan::Scanner start;
+            start.state.comment_depth = k % 3 == 1 ? 1 : 0;
+            start.state.in_string = k % 6 == 2;
+            start.state.escape_pending = k % 8 == 5;
+            start.state.in_define = (k / 4) % 2 == 1;
+            start.state.brace_depth = (k / 8) % 3;
+            start.prev_byte = 'q';
+            start.candidate = zade::Pos{nullptr, 3};
+            zade::scan::Scanner fast = start;
+            zade::scan::Scanner slow = start;
+            const std::string block = line + "\n";
+            if (!zade::scan::pass_quiet_line(fast, opt, line)) {
+                EXPECT_EQ(fast.state.brace_depth, start.state.brace_depth);
+                EXPECT_EQ(fast.prev_byte, start.prev_byte) << "a loud line leaves the scanner as it was";
+                continue;
+            }
+            ++quiet;
+            const zade::scan::BlockRun run = zade::scan::scan_block_state(slow, opt, block, false, true);
+            SCOPED_TRACE(line);
+            EXPECT_EQ(run.lines, 1);
+            EXPECT_EQ(run.length, block.size());
+            const zade::scan::ScanState& a = fast.state;
+            const zade::scan::ScanState& b = slow.state;
+            EXPECT_EQ(std::tie(a.comment_depth, a.in_string, a.escape_pending, a.in_define, a.brace_depth,
+                               a.header_state),
+                      std::tie(b.comment_depth, b.in_string, b.escape_pending, b.in_define, b.brace_depth,
+                               b.header_state));
+            EXPECT_EQ(fast.prev_byte, slow.prev_byte);
+            EXPECT_EQ(fast.candidate.line, slow.candidate.line);
+            EXPECT_EQ(fast.candidate.at, slow.candidate.at);
+        }
+    }
+    EXPECT_GT(quiet, 50) << "the quick way is taken for most directive lines";
+}
+
 }  // namespace

@@ -666,13 +666,19 @@ BlockRun scan_searching(Scanner& sc, const Options& opt, std::string_view block,
 }  // namespace
 
 bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line) {
-    // Converting to old style every line sets the header state.
-    if (opt.on(OPT_TO_KR)) return false;
-    const ScanState& st = sc.state;
+    ScanState& st = sc.state;
     if (st.comment_depth != 0 || st.in_string || st.escape_pending || line.size() > CONVERT_LIMIT) return false;
     static constexpr ByteTable loud = make_byte_table("\n\"/\\{}(");
     static constexpr ByteTable loud_in_define = make_byte_table("\n\"/\\{}");
-    if (find_marked(st.in_define ? loud_in_define : loud, line, 0) != line.size()) return false;
+    // Converting to old style a ";" or a "(" also decides the header state,
+    // and a word void may be replaced.
+    static constexpr ByteTable loud_to_kr = make_byte_table("\n\"/\\{}(;v");
+    const bool to_kr = opt.on(OPT_TO_KR);
+    if (find_marked(to_kr ? loud_to_kr : st.in_define ? loud_in_define : loud, line, 0) != line.size()) return false;
+    // Then a line keeps the state it goes on from, or its text makes it
+    // other code, as the end of each line does.
+    if (to_kr && st.header_state == HeaderState::none && skip_blanks(line) < line.size())
+        st.header_state = HeaderState::other_code;
     sc.candidate = Pos{};
     sc.prev_byte = 0;
     return true;

@@ -120,10 +120,11 @@ BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view bloc
 
 // True, with the scanner left as scan_block_state of `line` and its newline
 // (hash_lines_too) would leave it, when that run would take the line and
-// change nothing else: in the default direction, outside comments, strings
-// and escapes, on a line without quotes, "/", backslashes or braces (nor a
-// "(" but in a directive). False, with the scanner untouched, otherwise: a
-// quick way for the many short directive lines.
+// change nothing but the header state: outside comments, strings and
+// escapes, on a line without quotes, "/", backslashes or braces (nor a "("
+// but in a directive; converting to old style, nor a "(", ";" or "v").
+// False, with the scanner untouched, otherwise: a quick way for the many
+// short directive lines.
 bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line);
 
 }  // namespace zade::scan

@@ -535,6 +535,7 @@ TEST(ScanBlockState, AQuietLineLeavesWhatItsOwnRunLeaves) {
             start.state.escape_pending = k % 8 == 5;
             start.state.in_define = (k / 4) % 2 == 1;
             start.state.brace_depth = (k / 8) % 3;
+            start.state.header_state = static_cast<zade::scan::HeaderState>((k / 24) % 3);
             start.prev_byte = 'q';
             start.candidate = zade::Pos{nullptr, 3};
             zade::scan::Scanner fast = start;

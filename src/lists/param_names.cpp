@@ -21,9 +21,7 @@ bool split_names(ParamNames& names, Reporter& reporter, std::string_view list) {
         std::size_t end = p;
         while (end < n && list[end] != ',' && list[end] != ')') ++end;
         if (end == n) return true;
-        std::size_t last = end;
-        while (last > p && is_blank(list[last - 1])) --last;
-        const std::string_view name = list.substr(p, last - p);
+        const std::string_view name = without_trailing_blanks(list.substr(p, end - p));
         // A blank or a star inside an entry: it declares, so it is no name.
         for (char c : name)
             if (c == ' ' || c == '*' || c == '\t') return false;

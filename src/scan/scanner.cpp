@@ -68,10 +68,11 @@ bool is_sjis_trail(const Options& opt, unsigned char prev, LineIsUtf8&& line_is_
 
 // Converting to old style a converter replaces only a word void that
 // follows a blank or begins the text scanned (`after_blank`), and that a
-// blank or the line's end follows: no other reaches it.
-bool is_word_void(std::string_view line, std::size_t at, bool after_blank) {
-    if (!after_blank || line.substr(at, 4) != std::string_view("void")) return false;
-    return at + 4 == line.size() || is_blank(line[at + 4]);
+// blank or the line's end follows (the end of `text`, or a newline where
+// text is a block of lines): no other reaches it.
+bool is_word_void(std::string_view text, std::size_t at, bool after_blank) {
+    if (!after_blank || text.substr(at, 4) != std::string_view("void")) return false;
+    return at + 4 == text.size() || is_blank(text[at + 4]) || text[at + 4] == '\n';
 }
 
 // After ";" or "{": does the text that follows begin like a header?
@@ -167,11 +168,11 @@ constexpr const ByteTable& table_of(MarkSet set) {
     return set == MarkSet::to_kr ? BLOCK_MARKS_TO_KR : set == MarkSet::body ? BLOCK_MARKS_IN_BODY : BLOCK_MARKS;
 }
 
-// Bit k set when p[k] is one of the table's bytes, for k below n (at most
-// MARK_WORD).
-MarkMask marks_portable(const ByteTable& table, const char* p, std::size_t n) {
+// Bit k set when p[k] is one of the table's bytes, for the MARK_WORD bytes
+// at p (the scan pads the last bytes of a block to a whole word).
+MarkMask marks_portable(const ByteTable& table, const char* p) {
     MarkMask m = 0;
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t k = 0; k < MARK_WORD; ++k)
         if (table[static_cast<unsigned char>(p[k])] != 0) m |= MarkMask{1} << k;
     return m;
 }
@@ -256,43 +257,36 @@ template <MarkSet Set>
 }
 #endif
 
-// Bit k set when p[k] is a newline, for k below n (at most MARK_WORD).
+// Bit k set when p[k] is a newline, for the MARK_WORD bytes at p.
 template <MarkSearch Search>
-[[gnu::always_inline]] inline MarkMask newlines(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline MarkMask newlines(const char* p) {
 #if ZADE_HAVE_AVX2
-    if constexpr (Search == MarkSearch::avx2)
-        if (n >= MARK_WORD) return newlines_avx2(p);
+    if constexpr (Search == MarkSearch::avx2) return newlines_avx2(p);
 #endif
 #if defined(__SSE2__)
     if constexpr (Search != MarkSearch::portable) {
-        if (n >= MARK_WORD) {
-            const __m128i nl = _mm_set1_epi8('\n');
-            auto quarter = [&nl](const char* q) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-                return MarkMask{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))) & 0xFFFFu};
-            };
-            return quarter(p) | quarter(p + 16) << 16 | quarter(p + 32) << 32 | quarter(p + 48) << 48;
-        }
+        const __m128i nl = _mm_set1_epi8('\n');
+        auto quarter = [&nl](const char* q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            return MarkMask{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))) & 0xFFFFu};
+        };
+        return quarter(p) | quarter(p + 16) << 16 | quarter(p + 32) << 32 | quarter(p + 48) << 48;
     }
 #endif
-    MarkMask m = 0;
-    const std::size_t k_end = n < MARK_WORD ? n : MARK_WORD;
-    for (std::size_t k = 0; k < k_end; ++k)
-        if (p[k] == '\n') m |= MarkMask{1} << k;
-    return m;
+    static constexpr ByteTable newline = make_byte_table("\n");
+    return marks_portable(newline, p);
 }
 
+// The marks of Set in the MARK_WORD bytes at p.
 template <MarkSet Set, MarkSearch Search>
-[[gnu::always_inline]] inline MarkMask marks(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline MarkMask marks(const char* p) {
 #if ZADE_HAVE_AVX2
-    if constexpr (Search == MarkSearch::avx2)
-        if (n >= MARK_WORD) return marks_avx2<Set>(p);
+    if constexpr (Search == MarkSearch::avx2) return marks_avx2<Set>(p);
 #endif
 #if defined(__SSE2__)
-    if constexpr (Search != MarkSearch::portable)
-        if (n >= MARK_WORD) return marks_sse2<Set>(p);
+    if constexpr (Search != MarkSearch::portable) return marks_sse2<Set>(p);
 #endif
-    return marks_portable(table_of(Set), p, n < MARK_WORD ? n : MARK_WORD);
+    return marks_portable(table_of(Set), p);
 }
 
 // skip_blanks for the start of a line, where runs of spaces are common:
@@ -363,7 +357,7 @@ public:
                 std::memcpy(tail_.data(), s_ + base, n_ - base);
                 word_ = tail_.data();
             }
-            MarkMask nl = newlines<Search>(word_, MARK_WORD);
+            MarkMask nl = newlines<Search>(word_);
             MarkMask m = word_marks() & ~nl;
             while (m != 0) {
                 const MarkMask below = (m & (~m + 1)) - 1;
@@ -401,9 +395,9 @@ private:
     static constexpr std::size_t none = std::string_view::npos;
 
     [[gnu::always_inline]] MarkMask word_marks() const {
-        if constexpr (ToKr) return marks<MarkSet::to_kr, Search>(word_, MARK_WORD);
-        if (st_.brace_depth != 0) return marks<MarkSet::body, Search>(word_, MARK_WORD);
-        return marks<MarkSet::file_scope, Search>(word_, MARK_WORD);
+        if constexpr (ToKr) return marks<MarkSet::to_kr, Search>(word_);
+        if (st_.brace_depth != 0) return marks<MarkSet::body, Search>(word_);
+        return marks<MarkSet::file_scope, Search>(word_);
     }
 
     // The lines before the current one, with the state they left.
@@ -540,10 +534,8 @@ private:
 
     // As scan_line, which hands a converter a word void only.
     bool void_may_be_replaced(std::size_t at) const {
-        if (st_.comment_depth != 0 || st_.in_string || block_.substr(at, 4) != std::string_view("void"))
-            return false;
-        if (at != line_start_ && !is_blank(s_[at - 1])) return false;
-        return at + 4 >= n_ || is_blank(s_[at + 4]) || s_[at + 4] == '\n';
+        return st_.comment_depth == 0 && !st_.in_string &&
+               is_word_void(block_, at, at == line_start_ || is_blank(s_[at - 1]));
     }
 
     // A backslash escapes the byte after it, unless it is the second byte

@@ -63,9 +63,7 @@ std::size_t trailing_attribute(std::string_view text) {
 }
 
 std::string& trim_right(std::string& text) {
-    std::size_t n = text.size();
-    while (n > 0 && is_blank(text[n - 1])) --n;
-    text.resize(n);
+    text.resize(without_trailing_blanks(text).size());
     return text;
 }
 

@@ -41,6 +41,15 @@ std::size_t trailing_attribute(std::string_view text);
 // Removes the blanks at the end of text; returns text.
 std::string& trim_right(std::string& text);
 
+// The text without the blanks at its end, and without those at both ends.
+inline std::string_view without_trailing_blanks(std::string_view text) {
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+inline std::string_view without_outer_blanks(std::string_view text) {
+    return without_trailing_blanks(text.substr(skip_blanks(text)));
+}
+
 // Copies src into dst up to the first member of set; returns the index
 // right after that delimiter, or npos when there is none (dst holds all).
 std::size_t copy_until(std::string& dst, std::string_view src, std::string_view set);

@@ -36,9 +36,7 @@ bool is_statement_word(std::string_view w) {
 // comment is no such tag.
 char aux_info_tag(std::string_view comment) {
     if (comment.size() < 4 || comment[1] != '*') return 0;
-    std::string_view body = comment.substr(2, comment.size() - 4);
-    while (!body.empty() && is_blank(body.front())) body.remove_prefix(1);
-    while (!body.empty() && is_blank(body.back())) body.remove_suffix(1);
+    const std::string_view body = without_outer_blanks(comment.substr(2, comment.size() - 4));
     const std::size_t colon = body.rfind(':');
     if (colon == npos || body.size() - colon != 3 || colon == 0) return 0;
     const std::string_view tag = body.substr(colon + 1);
@@ -279,10 +277,7 @@ void split_entries(std::string_view list, std::vector<std::string>& entries) {
         } else if (i < list.size() && list[i] == ')' && depth > 0) {
             --depth;
         } else if (i == list.size() || (list[i] == ',' && depth == 0)) {
-            std::string_view e = list.substr(from, i - from);
-            while (!e.empty() && is_blank(e.front())) e.remove_prefix(1);
-            while (!e.empty() && is_blank(e.back())) e.remove_suffix(1);
-            entries.emplace_back(e);
+            entries.emplace_back(without_outer_blanks(list.substr(from, i - from)));
             from = i + 1;
         }
     }

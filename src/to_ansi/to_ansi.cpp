@@ -92,8 +92,7 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
 
 bool declared_name(std::string_view decl, std::string* name) {
     if (function_pointer_name(decl, name)) return true;
-    std::string_view text = decl.substr(0, decl.find('['));
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    const std::string_view text = without_trailing_blanks(decl.substr(0, decl.find('[')));
     // The name follows the last star or blank; the first character never
     // counts as one.
     std::size_t split = 0;
@@ -199,8 +198,7 @@ void AnsiConverter::note_shared_type() {
     std::string& named_param = named_param_;
     if (!(declared_name(decl_, &named_param) && is_param_name(names_, named_param)) &&
         name_before_last_word(decl_, &named_param) && is_param_name(names_, named_param)) {
-        first = first.substr(0, trailing_attribute(first));
-        while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
+        first = without_trailing_blanks(first.substr(0, trailing_attribute(first)));
     }
     std::size_t paren = first.find('(');
     if (paren != npos && find_any(first.substr(0, paren), " \t") != npos) first = first.substr(0, paren);

@@ -94,9 +94,7 @@ bool is_variadic(std::string_view list) {
         std::size_t next = copy_entry(entry, list.substr(p));
         // A comment beside it does not hide it: "... /* args */".
         blank_comments(entry, entry);
-        std::string_view e(entry);
-        e.remove_prefix(skip_blanks(e));
-        while (!e.empty() && is_blank(e.back())) e.remove_suffix(1);
+        const std::string_view e = without_outer_blanks(entry);
         if (e == "...") return true;
         if (next == npos) return false;
         p += next;

@@ -92,6 +92,10 @@ TEST(TextUtils, TrimRight) {
         std::string& r = zade::trim_right(text);
         EXPECT_EQ(text, c.want);
         EXPECT_EQ(&r, &text);
+        EXPECT_EQ(zade::without_trailing_blanks(c.text), c.want);
+        // Both ends: the leading blanks go too, and nothing else.
+        const std::string_view outer = zade::without_outer_blanks(c.text);
+        EXPECT_EQ(outer, std::string_view(c.want).substr(zade::skip_blanks(c.want)));
     }
 }
 

@@ -435,7 +435,8 @@ for input in dict.fromkeys(r[1] for r in rows):
                       % (label, x, limit, verdict(label, x <= limit)))
         if ("zade -p", 100) in by and ("zade", 100) in by:
             x = float(by[("zade -p", 100)][4]) / float(by[("zade", 100)][4])
-            print("  %-10s %5.2fx zade  (at most 1)    %s" % ("zade -p", x, verdict("zade -p", x <= 1)))
+            # Three places: at two a ratio just above 1 would read 1.00 and missed.
+            print("  %-10s %5.3fx zade  (at most 1)   %s" % ("zade -p", x, verdict("zade -p", x <= 1)))
         if ("zade bodies", 100) in by and ("cat bodies", 100) in by:
             x = float(by[("zade bodies", 100)][4]) / float(by[("cat bodies", 100)][4])
             print("  %-10s %5.2fx cat   (lines no converter reads, for reference)" % ("bodies", x))

@@ -358,6 +358,7 @@ public:
                 word_ = tail_.data();
             }
             MarkMask nl = newlines<Search>(word_);
+            if constexpr (ToKr) word_base_ = base;
             MarkMask m = word_marks() & ~nl;
             while (m != 0) {
                 const MarkMask below = (m & (~m + 1)) - 1;
@@ -374,6 +375,7 @@ public:
                 }
                 const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
                 m &= m - 1;
+                if constexpr (ToKr) newlines_after_ = nl;
                 const bool in_body = st_.brace_depth != 0;
                 if (!at_mark(at)) return taken();
                 // Out of a body the rest of the word is looked at for the
@@ -400,6 +402,19 @@ private:
         return marks<MarkSet::file_scope, Search>(word_);
     }
 
+    // The state a new line begins with, copied field by field: a copy of
+    // the whole reads it in wider words than the scan has just written its
+    // fields in, and would wait for those writes to reach the cache.
+    [[gnu::always_inline]] void keep_line_state() {
+        static_assert(sizeof(ScanState) == 16, "a field of ScanState that is not copied here");
+        at_line_.comment_depth = st_.comment_depth;
+        at_line_.in_string = st_.in_string;
+        at_line_.escape_pending = st_.escape_pending;
+        at_line_.in_define = st_.in_define;
+        at_line_.brace_depth = st_.brace_depth;
+        at_line_.header_state = st_.header_state;
+    }
+
     // The lines before the current one, with the state they left.
     BlockRun taken() {
         st_ = at_line_;
@@ -420,7 +435,7 @@ private:
         if constexpr (ToKr) {
             if (st_.header_state == HeaderState::none && has_text(line_start_, last))
                 st_.header_state = HeaderState::other_code;
-            at_line_ = st_;
+            keep_line_state();
         }
         const MarkMask before_last = bits & ~(MarkMask{1} << (last - base));
         lines_ += std::popcount(bits);
@@ -450,7 +465,7 @@ private:
         lines_ += std::popcount(bits);
         last_line_ = before_last != 0 ? after_before_last : any ? line_start_ : last_line_;
         line_start_ = any ? last + 1 : line_start_;
-        at_line_ = any ? st_ : at_line_;
+        if (any) keep_line_state();
         return true;
     }
 
@@ -504,7 +519,7 @@ private:
         ++lines_;
         last_line_ = line_start_;
         line_start_ = at + 1;
-        at_line_ = st_;
+        keep_line_state();
         return !(outside_comments_stop_ && st_.comment_depth == 0);
     }
 
@@ -523,9 +538,15 @@ private:
         // what looks like the start of a declaration.
         if constexpr (ToKr) {
             if (line_end_ == none || line_end_ < at) {
-                const void* nl = std::memchr(s_ + at, '\n', n_ - at);
-                if (nl == nullptr) return true;
-                line_end_ = static_cast<std::size_t>(static_cast<const char*>(nl) - s_);
+                // The word's newlines after the mark are still in its mask.
+                if (newlines_after_ != 0) {
+                    line_end_ = word_base_ + static_cast<std::size_t>(std::countr_zero(newlines_after_));
+                } else {
+                    const std::size_t from = word_base_ + MARK_WORD;
+                    const void* nl = from < n_ ? std::memchr(s_ + from, '\n', n_ - from) : nullptr;
+                    if (nl == nullptr) return true;
+                    line_end_ = static_cast<std::size_t>(static_cast<const char*>(nl) - s_);
+                }
             }
             return header_state_here(line_end_) == HeaderState::candidate;
         }
@@ -616,6 +637,10 @@ private:
     HeaderState known_state_ = HeaderState::none;
     // The newline of the line where it was last looked for.
     std::size_t line_end_ = none;
+    // Converting to old style: where the word being scanned begins, and its
+    // newlines after the mark being followed.
+    std::size_t word_base_ = 0;
+    MarkMask newlines_after_ = 0;
     // The line whose UTF-8 validity was last asked for, and the answer.
     std::size_t coded_line_ = none;
     bool coded_utf8_ = false;

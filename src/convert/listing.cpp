@@ -10,7 +10,7 @@ namespace zade::convert {
 
 void write_listing_block(Output& out, const Options& opt, const std::string& input_name,
                          const std::vector<to_ansi::ProtoNode>& records) {
-    write_out(out, format_message(text_of(opt, LIST_BANNER), input_name.c_str(), 0));
+    write_out(out, format_message(japanese_text_of(opt, LIST_BANNER), input_name.c_str(), 0));
     std::string t;
     for (const to_ansi::ProtoNode& node : records) {
         if (node.directive) {

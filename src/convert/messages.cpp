@@ -6,7 +6,13 @@
 
 namespace zade::convert {
 
-const char* text_of(const Options& opt, const SjisText& t) { return t.form(opt.on(OPT_UTF8)); }
+const char* text_of(const Options& opt, const SjisText& t) {
+    // A text added without its English form is still written, in Japanese.
+    if (opt.english_texts && t.english != nullptr) return t.english;
+    return japanese_text_of(opt, t);
+}
+
+const char* japanese_text_of(const Options& opt, const SjisText& t) { return t.form(opt.on(OPT_UTF8)); }
 
 std::string format_message(const char* format, const char* name, long long number) {
     // Filled in by hand rather than by printf: the number may pass the

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <csignal>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "convert/conversion.h"
@@ -145,10 +147,26 @@ int run_args(Run& run, const std::vector<std::string>& args) {
 
 }  // namespace
 
+bool english_for_locale(const char* lc_all, const char* lc_messages, const char* lang) {
+    std::string_view value;
+    for (const char* v : {lc_all, lc_messages, lang}) {
+        if (v != nullptr && *v != '\0') {
+            value = v;
+            break;
+        }
+    }
+    // The language is what comes before the territory, the character set
+    // and the modifier ("ja" of "ja_JP.eucJP@x").
+    const std::string_view language = value.substr(0, value.find_first_of("_.@"));
+    return !(language.empty() || language == "C" || language == "POSIX" || language == "ja" ||
+             language == "japanese");
+}
+
 int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
-             std::FILE* err, bool utf8_texts) {
+             std::FILE* err, TextLocale texts) {
     Run run;
-    if (utf8_texts || asks_for_utf8(args)) run.settings.options.options |= OPT_UTF8;
+    if (texts.utf8 || asks_for_utf8(args)) run.settings.options.options |= OPT_UTF8;
+    run.settings.options.english_texts = texts.english;
     run.in_stream = in;
     run.out_stream = out;
     run.err_stream = err;
@@ -173,12 +191,19 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
 
 int run_main(int argc, char** argv) {
     // The messages follow the terminal's character set: UTF-8 where the
-    // locale says so, Shift-JIS elsewhere. Nothing else reads the locale.
+    // locale says so, Shift-JIS elsewhere; and its language: English for
+    // any but Japanese. The language is read from the variables, not from
+    // setlocale, which falls back to C for a locale that is not installed
+    // (an English one on a bare build machine). Nothing else reads the
+    // locale.
     std::setlocale(LC_ALL, "");
     const char* codeset = nl_langinfo(CODESET);
-    const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    TextLocale texts;
+    texts.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    texts.english =
+        english_for_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = run_zade(args, stdin, stdout, stderr, utf8);
+    const int status = run_zade(args, stdin, stdout, stderr, texts);
     // Interrupted: end by the same signal, so that a calling shell or make
     // sees the interruption.
     if (status > INTERRUPTED_STATUS && status < INTERRUPTED_STATUS + 65) {

@@ -42,6 +42,9 @@ struct Options {
     // -lN: the column the lines written for a converted definition stay
     // within; tabs count to the next multiple of 8.
     int layout_columns = DEFAULT_LAYOUT_COLUMNS;
+    // The locale names a language other than Japanese: the program's own
+    // texts are written in English. Set once at start, from the locale.
+    bool english_texts = false;
 
     // True when any of the bits is set.
     bool on(int bits) const { return (options & bits) != 0; }

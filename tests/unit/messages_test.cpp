@@ -1,10 +1,12 @@
 // The program's texts are Shift-JIS bytes; check each against its UTF-8
-// form through iconv, so a wrong escape cannot slip in.
+// form through iconv, so a wrong escape cannot slip in. Each has an
+// English form too, which takes the same values in the same order.
 #include <iconv.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,45 @@ void expect_same(const zade::convert::SjisText& t) {
         << reinterpret_cast<const char*>(t.utf8);
 }
 
+// The three forms of a text, the English one empty where it is missing.
+std::vector<std::string> all_forms(const zade::convert::SjisText& t) {
+    return {t.form(false), t.form(true), t.english != nullptr ? t.english : ""};
+}
+
+// The printf conversions of a format, in order ("%s", "%d", "%zu", "%%").
+// A "%" is never the second byte of a Shift-JIS character.
+std::vector<std::string> conversions(const std::string& format) {
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        const std::size_t end = format.find_first_not_of("0123456789.-+ #lhzjt", i + 1);
+        if (end == std::string::npos) {
+            found.push_back(format.substr(i));
+            break;
+        }
+        found.push_back(format.substr(i, end - i + 1));
+        i = end;
+    }
+    return found;
+}
+
+void expect_three_forms(const zade::convert::SjisText& t) {
+    const std::vector<std::string> forms = all_forms(t);
+    SCOPED_TRACE(forms[0]);
+    for (const std::string& f : forms) {
+        EXPECT_FALSE(f.empty()) << "a form is missing: " << forms[1];
+        EXPECT_EQ(conversions(f), conversions(forms[0])) << f;
+        EXPECT_EQ(f.back(), '\n') << f;
+    }
+    for (unsigned char c : forms[2]) EXPECT_LT(c, 0x80) << "English is ASCII: " << forms[2];
+}
+
+TEST(Messages, EveryTextHasItsEnglishFormWithTheSameConversions) {
+    for (const auto& m : zade::convert::MESSAGES) expect_three_forms(m);
+    for (const auto& u : zade::convert::USAGE_LINES) expect_three_forms(u);
+    expect_three_forms(zade::convert::SUMMARY);
+}
+
 TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& m : zade::convert::MESSAGES) expect_same(m);
     for (const auto& u : zade::convert::USAGE_LINES) expect_same(u);
@@ -48,8 +89,7 @@ TEST(Messages, OptionLinesShareOneLayout) {
     // appended after -u, so that the earlier lines keep their places; the
     // long names follow them.
     for (int i = 4; i < zade::convert::LETTER_LINE_END; ++i) {
-        for (bool utf8 : {false, true}) {
-            std::string line = zade::convert::USAGE_LINES[i].form(utf8);
+        for (const std::string line : all_forms(zade::convert::USAGE_LINES[i])) {
             SCOPED_TRACE(line);
             ASSERT_GT(line.size(), 16u);
             EXPECT_EQ(line.compare(0, 5, "    -"), 0);
@@ -71,10 +111,8 @@ TEST(Messages, OptionLinesShareOneLayout) {
                             Placed{22, "    -l[N]     : "},
                             Placed{23, "    -fFILE    : "}}) {
         ASSERT_LT(p.index, zade::convert::USAGE_LINE_COUNT) << p.head;
-        for (bool utf8 : {false, true}) {
-            std::string line = zade::convert::USAGE_LINES[p.index].form(utf8);
+        for (const std::string line : all_forms(zade::convert::USAGE_LINES[p.index]))
             EXPECT_EQ(line.compare(0, 16, p.head), 0) << line;
-        }
     }
 }
 
@@ -95,11 +133,12 @@ TEST(Messages, LineNumbersOfAnyCountAreWrittenWhole) {
         {"in.c", 0},          {"in.c", 7},           {"in.c", 2147483647LL},
         {"in.c", 2147483648LL}, {"in.c", 4294967296LL}, {"a%d%s.c", 9223372036854775807LL},
     };
-    for (bool utf8 : {false, true}) {
+    for (int form = 0; form < 3; ++form) {
         zade::Options opt;
-        if (utf8) opt.options |= zade::OPT_UTF8;
+        if (form == 1) opt.options |= zade::OPT_UTF8;
+        opt.english_texts = form == 2;
         for (int code = 1; code <= 6; ++code) {
-            const std::string format = zade::convert::MESSAGES[code].form(utf8);
+            const std::string format = all_forms(zade::convert::MESSAGES[code])[form];
             ASSERT_EQ(format.compare(0, 8, "%s %d : "), 0) << format;
             for (const auto& row : rows) {
                 const std::string want =

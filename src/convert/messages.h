@@ -94,7 +94,7 @@ inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
 inline constexpr SjisText SUMMARY =
     {"%zu \x8C\xC2\x82\xCC\x83t\x83@\x83\x43\x83\x8B\x82\xF0\x95\xCF\x8A\xB7\x82\xB5\x81\x41%zu \x8C\xC2\x82\xCD\x95\xCF\x8DX\x82\xC8\x82\xB5\x81\x41%zu \x8C\xC2\x82\xCD\x83\x81\x83\x62\x83Z\x81[\x83W\x82\xF0\x8Fo\x82\xB5\x82\xC4\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n",
      u8"%zu \u500B\u306E\u30D5\u30A1\u30A4\u30EB\u3092\u5909\u63DB\u3057\u3001%zu \u500B\u306F\u5909\u66F4\u306A\u3057\u3001%zu \u500B\u306F\u30E1\u30C3\u30BB\u30FC\u30B8\u3092\u51FA\u3057\u3066\u305D\u306E\u307E\u307E\u306B\u3057\u307E\u3057\u305F\n",
-     "%zu files converted, %zu unchanged, %zu left with a message\n"};
+     "files: %zu converted, %zu unchanged, %zu left with a message\n"};
 
 // Any code outside the table (never reported by the program itself).
 inline constexpr const char* UNKNOWN_ERROR = "unkown error\n";

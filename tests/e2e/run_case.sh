@@ -4,7 +4,9 @@
 # A case is a folder:
 #   args              one argument per line (absent: no arguments)
 #   env               VAR=value lines for the run (the locale is C unless
-#                     it says otherwise)
+#                     it says otherwise; LANG, LC_MESSAGES and LC_CTYPE are
+#                     unset, so that a case which empties LC_ALL sees only
+#                     the variables it names)
 #   stdin             standard input (absent: empty input)
 #   given/            files copied into the working folder before the run
 #   expected/stdout   standard output (absent: must be empty)
@@ -29,9 +31,10 @@ if [ -f "$case_dir/args" ]; then
 fi
 input=/dev/null
 [ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
-# The messages follow the locale's character set: the cases expect the
-# Shift-JIS of a C locale unless they name another.
-envs=(LC_ALL=C)
+# The messages follow the locale's character set and language: the cases
+# expect the Japanese Shift-JIS of a C locale unless they name another,
+# whatever locale the tests are run in.
+envs=(-u LANG -u LC_MESSAGES -u LC_CTYPE LC_ALL=C)
 if [ -f "$case_dir/env" ]; then
     while IFS= read -r line || [ -n "$line" ]; do
         [ -n "$line" ] && envs+=("$line")

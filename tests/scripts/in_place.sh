@@ -338,6 +338,11 @@ if command -v script > /dev/null 2>&1; then
     # unchanged, none left alone.
     counts=$(printf '40 \x8c\xc2.*0 \x8c\xc2.*0 \x8c\xc2')
     LC_ALL=C grep -aq "$counts" "$work/typescript" || failed "no summary line on the terminal"
+    # In an English locale the same counts, in the same order, in English.
+    mkdir -p "$work/prog_en" && printf '%s\n' "$unit" > "$work/prog_en/a.c" && : > "$work/prog_en/b.c"
+    script -qec "LC_ALL=en_US.UTF-8 $(printf '%q' "$zade") -i $(printf '%q' "$work/prog_en")" "$work/typescript_en" > /dev/null
+    grep -aq 'files: 1 converted, 1 unchanged, 0 left with a message' "$work/typescript_en" ||
+        failed "no English summary line in an English locale"
     rm -rf "$prog" && cp -a "$work/prog_orig" "$prog"
     "$zade" -i "$prog" 2> "$work/prog_err.txt"
     [ -s "$work/prog_err.txt" ] && failed "a progress line or the summary went to a file"

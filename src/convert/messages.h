@@ -37,11 +37,11 @@ inline constexpr SjisText MESSAGES[] = {
     // cannot check whether this is a function header
     {"%s %d : \x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x95\x94\x82\xA9\x82\xC7\x82\xA4\x82\xA9\x82\xCC\x83`\x83\x46\x83\x62\x83N\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n",
      u8"%s %d : \u95A2\u6570\u5BA3\u8A00\u90E8\u304B\u3069\u3046\u304B\u306E\u30C1\u30A7\u30C3\u30AF\u304C\u3067\u304D\u307E\u305B\u3093\n",
-     "%s %d : cannot tell whether this is a function header\n"},
+     "%s %d : cannot check whether this is a function header\n"},
     // not enough memory
     {"%s %d : \x83\x81\x83\x82\x83\x8A\x82\xAA\x82\xBD\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n",
      u8"%s %d : \u30E1\u30E2\u30EA\u304C\u305F\u308A\u307E\u305B\u3093\n",
-     "%s %d : out of memory\n"},
+     "%s %d : not enough memory\n"},
     // too many parameters in a function header
     {"%s %d : \x8A\xD6\x90\x94\x90\xE9\x8C\xBE\x95\x94\x82\xCC\x89\xBC\x88\xF8\x90\x94\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n",
      u8"%s %d : \u95A2\u6570\u5BA3\u8A00\u90E8\u306E\u4EEE\u5F15\u6570\u304C\u591A\u3059\u304E\u307E\u3059\n",
@@ -57,11 +57,11 @@ inline constexpr SjisText MESSAGES[] = {
     // a line is too long (full-width digit one)
     {"%s %d : \x82P\x8Ds\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n",
      u8"%s %d : \uFF11\u884C\u304C\u9577\u3059\u304E\u307E\u3059\n",
-     "%s %d : line too long\n"},
+     "%s %d : a line is too long\n"},
     // no file is given (for -i)
     {"\x83t\x83\x40\x83\x43\x83\x8B\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n",
      u8"\u30D5\u30A1\u30A4\u30EB\u304C\u6307\u5B9A\u3055\u308C\u3066\u3044\u307E\u305B\u3093\n",
-     "no file given\n"},
+     "no file is given\n"},
     // unknown option
     {"\x83I\x83v\x83V\x83\x87\x83\x93 '%s' \x82\xCD\x95s\x96\xBE\x82\xC5\x82\xB7\n",
      u8"\u30AA\u30D7\u30B7\u30E7\u30F3 '%s' \u306F\u4E0D\u660E\u3067\u3059\n",
@@ -69,19 +69,19 @@ inline constexpr SjisText MESSAGES[] = {
     // the value of an option is missing or not valid
     {"\x83I\x83v\x83V\x83\x87\x83\x93 '%s' \x82\xCC\x92l\x82\xAA\x82\xC8\x82\xA2\x82\xA9\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n",
      u8"\u30AA\u30D7\u30B7\u30E7\u30F3 '%s' \u306E\u5024\u304C\u306A\u3044\u304B\u6B63\u3057\u304F\u3042\u308A\u307E\u305B\u3093\n",
-     "option '%s' has no value or a wrong one\n"},
+     "the value of option '%s' is missing or not valid\n"},
     // an argument too many
     {"\x88\xF8\x90\x94 '%s' \x82\xCD\x97]\x95\xAA\x82\xC5\x82\xB7\n",
      u8"\u5F15\u6570 '%s' \u306F\u4F59\u5206\u3067\u3059\n",
-     "extra argument '%s'\n"},
+     "argument '%s' is one too many\n"},
     // a binary file: left as it is
     {"\x83t\x83@\x83\x43\x83\x8B '%s' \x82\xCD\x83o\x83\x43\x83i\x83\x8A\x83t\x83@\x83\x43\x83\x8B\x82\xC8\x82\xCC\x82\xC5\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x82\xC9\x82\xB5\x82\xDC\x82\xB7\n",
      u8"\u30D5\u30A1\u30A4\u30EB '%s' \u306F\u30D0\u30A4\u30CA\u30EA\u30D5\u30A1\u30A4\u30EB\u306A\u306E\u3067\u305D\u306E\u307E\u307E\u306B\u3057\u307E\u3059\n",
-     "file '%s' is a binary file: left as it is\n"},
+     "file '%s' is a binary file and is left as it is\n"},
     // changed after it was read: left as it is
     {"\x83t\x83@\x83\x43\x83\x8B '%s' \x82\xCD\x93\xC7\x82\xDD\x8D\x9E\x82\xF1\x82\xBE\x8C\xE3\x82\xC5\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xBD\x82\xCC\x82\xC5\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x82\xC9\x82\xB5\x82\xDC\x82\xB7\n",
      u8"\u30D5\u30A1\u30A4\u30EB '%s' \u306F\u8AAD\u307F\u8FBC\u3093\u3060\u5F8C\u3067\u5909\u66F4\u3055\u308C\u305F\u306E\u3067\u305D\u306E\u307E\u307E\u306B\u3057\u307E\u3059\n",
-     "file '%s' changed after it was read: left as it is\n"},
+     "file '%s' was changed after it was read and is left as it is\n"},
     // interrupted
     {"\x92\x86\x92\x66\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n",
      u8"\u4E2D\u65AD\u3057\u307E\u3057\u305F\n",

@@ -62,7 +62,10 @@ void expect_three_forms(const zade::convert::SjisText& t) {
     const std::vector<std::string> forms = all_forms(t);
     SCOPED_TRACE(forms[0]);
     for (const std::string& f : forms) {
-        EXPECT_FALSE(f.empty()) << "a form is missing: " << forms[1];
+        if (f.empty()) {
+            ADD_FAILURE() << "a form is missing: " << forms[1];
+            continue;
+        }
         EXPECT_EQ(conversions(f), conversions(forms[0])) << f;
         EXPECT_EQ(f.back(), '\n') << f;
     }
@@ -89,7 +92,7 @@ TEST(Messages, OptionLinesShareOneLayout) {
     // appended after -u, so that the earlier lines keep their places; the
     // long names follow them.
     for (int i = 4; i < zade::convert::LETTER_LINE_END; ++i) {
-        for (const std::string line : all_forms(zade::convert::USAGE_LINES[i])) {
+        for (const std::string& line : all_forms(zade::convert::USAGE_LINES[i])) {
             SCOPED_TRACE(line);
             ASSERT_GT(line.size(), 16u);
             EXPECT_EQ(line.compare(0, 5, "    -"), 0);
@@ -111,7 +114,7 @@ TEST(Messages, OptionLinesShareOneLayout) {
                             Placed{22, "    -l[N]     : "},
                             Placed{23, "    -fFILE    : "}}) {
         ASSERT_LT(p.index, zade::convert::USAGE_LINE_COUNT) << p.head;
-        for (const std::string line : all_forms(zade::convert::USAGE_LINES[p.index]))
+        for (const std::string& line : all_forms(zade::convert::USAGE_LINES[p.index]))
             EXPECT_EQ(line.compare(0, 16, p.head), 0) << line;
     }
 }

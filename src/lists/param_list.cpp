@@ -10,7 +10,7 @@ namespace zade {
 namespace {
 
 // Where a declarator may end or change its depth.
-constexpr ByteTable DECLARATOR_STOPS = make_byte_table(",;(){");
+constexpr ByteTable DECLARATOR_STOPS = make_byte_table(",;(){/");
 
 bool is_visible(char c) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -20,6 +20,32 @@ bool is_visible(char c) {
 }  // namespace
 
 bool first_on_line(const Pos& p) { return skip_blanks(p.line->text) == p.at; }
+
+namespace {
+
+// A joined text has no line ends: the line comment whose text follows its
+// "//" becomes a block comment, with no delimiter formed inside it. False
+// at a NUL byte, which the caller keeps where it stands.
+bool append_line_comment(std::string& dst, std::string_view body) {
+    dst += "/*";
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char d = body[i];
+        if (d == '\0') return false;
+        const char next = i + 1 < body.size() ? body[i + 1] : '\0';
+        if ((d == '/' && next == '*') || (d == '*' && next == '/')) {
+            dst.push_back(d);
+            dst.push_back(' ');
+            dst.push_back(next);
+            ++i;
+        } else {
+            dst.push_back(d);
+        }
+    }
+    dst += " */";
+    return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -71,26 +97,10 @@ bool ListCopy::next_line() {
     return s_.c(skip_blanks(s_.line->text)) != '#';
 }
 
-// The joined list has no line ends: the line comment becomes a block
-// comment, with no delimiter formed inside it.
 bool ListCopy::copy_line_comment() {
-    dst_.push_back('*');
-    s_ = s_.plus(2);
-    while (!s_.at_end()) {
-        const char d = s_.c();
-        if (d == '\0') return false;
-        if (d == '/' && s_.c(1) == '*') {
-            dst_ += "/ *";
-            s_ = s_.plus(2);
-        } else if (d == '*' && s_.c(1) == '/') {
-            dst_ += "* /";
-            s_ = s_.plus(2);
-        } else {
-            dst_.push_back(d);
-            s_ = s_.plus(1);
-        }
-    }
-    dst_ += " */";
+    dst_.pop_back();
+    if (!append_line_comment(dst_, s_.plus(2).rest())) return false;
+    s_ = Pos{s_.line, s_.line->text.size()};
     move_comma();
     return true;
 }
@@ -168,45 +178,77 @@ Pos keep_list(HeaderInput& in, Pos paren, Pos end, std::size_t noted) {
     return paren.plus(1);
 }
 
-Pos lift_comments(HeaderInput& in, Pos text) {
-    Pos p = skip_line_blanks(text);
-    if (p.c() == '/' && p.c(1) == '*') {
-        append_comment(in.lifted, in.reporter, "/*");
-        p = p.plus(2);
-        // The comment goes over a line at a time, up to its "*/".
-        for (;;) {
-            const std::string_view rest = p.rest();
-            const std::size_t close = lex::comment_close(rest, 0);
-            if (close != npos) {
-                append_comment(in.lifted, in.reporter, rest.substr(0, close));
-                p = p.plus(close);
-                break;
-            }
-            append_comment(in.lifted, in.reporter, rest);
-            append_comment(in.lifted, in.reporter, "\n");
-            p = start_of(in.lines.next_line());
+namespace {
+
+// A comment that begins its line and is followed on it, after it and any
+// other comments closed on the line, by code: with Lift::declarations it
+// stays with that code.
+bool begins_declaration(Pos p) {
+    if (!first_on_line(p)) return false;
+    const std::string_view text = p.line->text;
+    std::size_t i = p.at;
+    while (lex::opens_block_comment(text, i)) {
+        i = lex::block_comment_end(text, i);
+        if (i == npos) return false;
+        while (i < text.size() && is_blank(text[i])) ++i;
+    }
+    return i != p.at && i < text.size() && is_ident_start(text[i]);
+}
+
+// Lifts the block comment at p ("/*" there); returns the position after it.
+Pos lift_block_comment(HeaderInput& in, Pos p) {
+    append_comment(in.lifted, in.reporter, "/*");
+    p = p.plus(2);
+    // The comment goes over a line at a time, up to its "*/".
+    for (;;) {
+        const std::string_view rest = p.rest();
+        const std::size_t close = lex::comment_close(rest, 0);
+        if (close != npos) {
+            append_comment(in.lifted, in.reporter, rest.substr(0, close));
+            p = p.plus(close);
+            break;
         }
-        append_comment(in.lifted, in.reporter, "*/");
-        p = skip_line_blanks(p.plus(2));
-    } else if (p.c() == '/' && p.c(1) == '/') {
+        append_comment(in.lifted, in.reporter, rest);
+        append_comment(in.lifted, in.reporter, "\n");
+        p = start_of(in.lines.next_line());
+    }
+    append_comment(in.lifted, in.reporter, "*/");
+    return p.plus(2);
+}
+
+}  // namespace
+
+Pos lift_comments(HeaderInput& in, Pos text, Lift how) {
+    const Pos start = skip_line_blanks(text);
+    if (how != Lift::one_per_line && begins_declaration(start)) return start;
+    Pos p = start;
+    while (p.c() == '/' && p.c(1) == '*') {
+        const Pos after = lift_block_comment(in, p);
+        p = skip_line_blanks(after);
+        if (how != Lift::declarations || !(p.c() == '/' && (p.c(1) == '*' || p.c(1) == '/'))) break;
+        // The next comment of the line goes too, the blanks before it kept.
+        append_comment(in.lifted, in.reporter, std::string_view(p.line->text).substr(after.at, p.at - after.at));
+    }
+    const bool lifted_none = p.line == start.line && p.at == start.at;
+    if (p.c() == '/' && p.c(1) == '/' && (lifted_none || how == Lift::declarations)) {
         append_comment(in.lifted, in.reporter, "/*");
         append_comment(in.lifted, in.reporter, p.plus(2).rest());
         append_comment(in.lifted, in.reporter, "*/");
         p = Pos{p.line, p.line->text.size()};
-    } else {
+    } else if (lifted_none) {
         return p;
     }
     // Blank and comment lines after a lifted comment go with it.
     while (p.at_end()) {
         append_comment(in.lifted, in.reporter, "\n");
-        p = lift_comments(in, start_of(in.lines.next_line()));
+        p = lift_comments(in, start_of(in.lines.next_line()), how);
     }
     return p;
 }
 
-Pos skip_to_code(HeaderInput& in, Pos text) {
-    Pos p = lift_comments(in, text);
-    while (p.at_end()) p = lift_comments(in, start_of(in.lines.next_line()));
+Pos skip_to_code(HeaderInput& in, Pos text, Lift how) {
+    Pos p = lift_comments(in, text, how);
+    while (p.at_end()) p = lift_comments(in, start_of(in.lines.next_line()), how);
     return p;
 }
 
@@ -235,6 +277,27 @@ bool begins_like_header(std::string_view line) {
     return q < line.size() && (is_ident_start(line[q]) || line[q] == ')');
 }
 
+namespace {
+
+// Copies the block comment at s ("/*" there) into dst, over its lines,
+// which are joined with nothing between them; returns the position after it.
+Pos copy_declarator_comment(LineFeed& lines, std::string& dst, Pos s) {
+    dst += "/*";
+    s = s.plus(2);
+    for (;;) {
+        const std::string_view rest = s.rest();
+        const std::size_t close = lex::comment_close(rest, 0);
+        if (close != npos) {
+            dst.append(rest.substr(0, close + 2));
+            return s.plus(close + 2);
+        }
+        dst.append(rest);
+        s = start_of(lines.next_line());
+    }
+}
+
+}  // namespace
+
 Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool* stray) {
     dst.clear();
     Pos s = src;
@@ -261,7 +324,17 @@ Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool
             if (brace != nullptr) *brace = s;
             return Pos{};
         }
-        if (c == '(' || c == ')') {
+        if (c == '/' && s.c(1) == '*') {
+            s = copy_declarator_comment(lines, dst, s);
+            continue;
+        }
+        if (c == '/' && s.c(1) == '/') {
+            // A NUL byte in it stays in dst, where the caller sees it.
+            if (!append_line_comment(dst, s.plus(2).rest())) dst.push_back('\0');
+            s = Pos{s.line, s.line->text.size()};
+            continue;
+        }
+        if (c == '(' || c == ')' || c == '/') {
             dst.push_back(c);
             s = s.plus(1);
             continue;

@@ -76,19 +76,29 @@ inline Pos skip_line_blanks(Pos p) {
 // stay queued.
 Pos copy_param_list(LineFeed& lines, std::string& dst, Pos src, bool consume = true);
 
+// How comments are lifted. Before old-style declarations, a comment that
+// begins a line on which code follows stays where it is: it is part of
+// that line's declaration ("/*const*/ char *s;"). Among them, every
+// comment of a line goes too.
+enum class Lift { one_per_line, before_declarations, declarations };
+
 // Lifts a comment at text (after blanks) into the pending comments, with the
 // blank and comment lines that follow it; returns the position reached.
-Pos lift_comments(HeaderInput& in, Pos text);
+Pos lift_comments(HeaderInput& in, Pos text, Lift how = Lift::one_per_line);
 
 // The first character that is no blank, opens no comment and is not the end
-// of a line, lifting comments on the way.
-Pos skip_to_code(HeaderInput& in, Pos text);
+// of a line, lifting comments on the way (with Lift::declarations, or the
+// first of the comments that a declaration on their line begins with).
+Pos skip_to_code(HeaderInput& in, Pos text, Lift how = Lift::one_per_line);
 
 // Appends to the pending comments; message 5 past MAX_COMMENT_LENGTH bytes.
 void append_comment(LiftedComments& lifted, Reporter& reporter, std::string_view text);
 
-// Reads one declarator into dst up to its "," (outside parentheses) or ";"
-// and returns the position after it; none when a "{" comes first (then
+// Reads one declarator into dst up to its "," (outside parentheses and
+// comments) or ";" and returns the position after it; a comment in it is
+// copied whole, a line comment as a block comment and one over several
+// lines joined as lists join, so that no "," or "{" in a comment ends it.
+// None when a "{" comes first (then
 // *brace, when given, is that "{", and dst holds the text before it). When
 // `stray` is given it is set, and none returned, if the declarator runs into
 // a line that no declaration goes on in: a directive, or a line that begins

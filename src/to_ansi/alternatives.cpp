@@ -364,7 +364,8 @@ Outcome AnsiConverter::convert_alternatives(const Header& h, std::string& out) {
     AnsiConverter sub(opt_, alone, prototypes_, Alone{});
     if (!convert_each(alts, g.tail, sub, feed, lifted)) return Outcome::no_header;
     std::string result = joined(g, alts);
-    if (opt_.on(OPT_LAYOUT)) end_lines_as(result, line_end(*h.paren.line));
+    // The lines were joined with "\n": they end as the header's line does.
+    end_lines_as(result, line_end(*h.paren.line));
     out.swap(result);
     if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_alternatives(sub, g.directives, g.headers_in_branches);
     in_.lines.push_back_rest(g.brace.rest(), *g.brace.line);

@@ -91,6 +91,12 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
 }  // namespace
 
 bool declared_name(std::string_view decl, std::string* name) {
+    // A comment in a declaration names nothing: "int a /* the a */".
+    if (decl.find("/*") != npos) {
+        std::string code(decl);
+        strip_comments(code);
+        return declared_name(without_trailing_blanks(code), name);
+    }
     if (function_pointer_name(decl, name)) return true;
     const std::string_view text = without_trailing_blanks(decl.substr(0, decl.find('[')));
     // The name follows the last star or blank; the first character never
@@ -103,8 +109,20 @@ bool declared_name(std::string_view decl, std::string* name) {
         }
     }
     if (split == 0) return false;
+    const std::string_view last = text.substr(split + 1);
+    // A macro around the name: "int UNUSED(y)" declares y.
+    const std::size_t paren = last.find('(');
+    if (paren != npos) {
+        std::size_t end = last.size();
+        while (end > paren && !is_ident_char(last[end - 1])) --end;
+        const std::size_t start = lex::ident_start(last, end);
+        if (start > paren && start < end && !is_digit(last[start])) {
+            name->assign(last.substr(start, end - start));
+            return true;
+        }
+    }
     name->clear();
-    for (char c : text.substr(split + 1))
+    for (char c : last)
         if (!in_set(c, "()*")) name->push_back(c);
     return true;
 }
@@ -113,23 +131,27 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
     decls_.count = 0;
     decls_.grouped = false;
     decls_.directive_at = Pos{};
-    Pos p = skip_to_code(in_, text);
+    Pos p = skip_to_code(in_, text, Lift::before_declarations);
     decls_.lead_to = in_.lifted.pending_length;
     if (p.c() == '#' && first_on_line(p)) decls_.directive_at = p;
-    if (!(is_ident_start(p.c()) || p.c() == '{')) return Pos{};
+    // A comment that begins its line begins the first declaration there; a
+    // second comment on the line of the first makes the text no header.
+    const bool comment_first = p.c() == '/' && p.c(1) == '*' && first_on_line(p);
+    if (!(is_ident_start(p.c()) || p.c() == '{' || comment_first)) return Pos{};
     // The last entry of the declaration read last, whose comments are
     // still being lifted; -1 for none.
     int open = -1;
     for (;;) {
         if (p.c() == '{') {
             close_comments(open);
-            return p;
+            // A declaration of no parameter, or a second one, would be lost.
+            return declarations_name_params() ? p : Pos{};
         }
         if (p.at_end()) {
             // What is lifted from here on stood on lines of its own.
             if (open >= 0 && decls_.own_from[static_cast<std::size_t>(open)] == npos)
                 decls_.own_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;
-            p = lift_comments(in_, start_of(in_.lines.next_line()));
+            p = lift_comments(in_, start_of(in_.lines.next_line()), Lift::declarations);
             continue;
         }
         close_comments(open);
@@ -148,7 +170,7 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
         open = decls_.count - 1;
         decls_.comment_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;
         decls_.own_from[static_cast<std::size_t>(open)] = npos;
-        p = lift_comments(in_, r);
+        p = lift_comments(in_, r, Lift::declarations);
     }
 }
 
@@ -193,11 +215,15 @@ Pos AnsiConverter::read_declaration(Pos p, Pos* stop) {
 // ends before the first declarator (in decl_), which may hold blanks of its
 // own: "int (*f) (), (*g) ();". Into base_, a blank after it.
 void AnsiConverter::note_shared_type() {
-    std::string_view first(decl_);
+    // A comment in the type stays with the first declarator alone.
+    std::string code = decl_;
+    strip_comments(code);
+    trim_right(code);
+    std::string_view first(code);
     // An attribute macro after the first name is no part of the type.
     std::string& named_param = named_param_;
-    if (!(declared_name(decl_, &named_param) && is_param_name(names_, named_param)) &&
-        name_before_last_word(decl_, &named_param) && is_param_name(names_, named_param)) {
+    if (!(declared_name(code, &named_param) && is_param_name(names_, named_param)) &&
+        name_before_last_word(code, &named_param) && is_param_name(names_, named_param)) {
         first = without_trailing_blanks(first.substr(0, trailing_attribute(first)));
     }
     std::size_t paren = first.find('(');
@@ -219,7 +245,7 @@ Pos AnsiConverter::read_grouped_declarators(Pos r, Pos* stop) {
         // with that declarator: "const char *orig, /* old */".
         const auto prev = static_cast<std::size_t>(decls_.count - 1);
         const std::size_t lifted_from = in_.lifted.pending_length;
-        const Pos q = lift_comments(in_, r);
+        const Pos q = lift_comments(in_, r, Lift::declarations);
         if (in_.lifted.pending_length > lifted_from) {
             decls_.comment_from[prev] = lifted_from;
             decls_.own_from[prev] = decls_.comment_to[prev] = in_.lifted.pending_length;
@@ -530,6 +556,17 @@ void AnsiConverter::name_declarations() {
             decls_.named[at] = true;
         }
     }
+}
+
+bool AnsiConverter::declarations_name_params() {
+    name_declarations();
+    for (int k = 0; k < decls_.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (!decls_.named[at] || !is_param_name(names_, decls_.names[at])) return false;
+        for (int j = 0; j < k; ++j)
+            if (decls_.names[static_cast<std::size_t>(j)] == decls_.names[at]) return false;
+    }
+    return true;
 }
 
 int AnsiConverter::declaration_of(const std::string& param) const {

@@ -121,6 +121,8 @@ private:
     Outcome keep_header(const Header& h, const std::string& out);
     Outcome convert_old_style(const Header& h, std::string& out);
     void name_declarations();
+    // Every declaration names a parameter of the list, none twice.
+    bool declarations_name_params();
     // The declaration that declares param, -1 for none.
     int declaration_of(const std::string& param) const;
     bool is_macro_list() const;

@@ -231,11 +231,14 @@ TEST(DeclaredName, FunctionPointersAndPlainDeclarators) {
         {"int FDECL((*fn), (int))", true, "fn"},
         {"struct tm *(*convert) __P ((const time_t *, struct tm *))", true, "convert"},
         {"char (*p)[10]", true, "p"},
-        // A macro around a parameter that opens no pointer keeps the
-        // plain rule.
+        // A macro around a parameter that opens no pointer: the name is
+        // the last one inside it.
         {"int SHIM(char **b_end)", true, "b_end"},
-        {"int UNUSED(x)", true, "UNUSEDx"},
-        {"int a /* the a */", true, "/"},
+        {"int UNUSED(x)", true, "x"},
+        // Comments name nothing.
+        {"int a /* the a */", true, "a"},
+        {"/*const*/ char *s", true, "s"},
+        {"int /* x, y */ a", true, "a"},
         {"lone", false, ""},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 all: $(BUILD)/zade
 
 deps:
-	@bash tools/ensure-deps.sh
+	@sh tools/ensure-deps.sh
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)

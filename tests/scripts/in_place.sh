@@ -12,6 +12,12 @@ fixtures=$2/fixtures/realistic
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# Some checks run as nobody, who may not reach the build folder (a checkout
+# in root's home, mode 700): every run takes a copy nobody can run.
+mkdir "$work/bin"
+cp "$zade" "$work/bin/zade"
+chmod 755 "$work/bin" "$work/bin/zade"
+zade=$work/bin/zade
 fail=0
 failed() {
     echo "FAIL: $*"

@@ -67,8 +67,8 @@ struct Batch {
     std::size_t counts[3] = {0, 0, 0};  // files by Outcome
     int out_error = 0;             // why standard output could not be written
     std::FILE* listing = nullptr;  // the -o or -q file, once opened
-    // The listing is a file whose blocks can be cut off again; on a pipe
-    // a block goes out only after its file was replaced.
+    // The listing is a file whose blocks can be cut off again (not a pipe
+    // or a device).
     bool listing_cuttable = true;
     Progress progress;
     const to_ansi::DefinedLists* others = nullptr;  // -r: the definitions of the run
@@ -189,15 +189,15 @@ void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* 
                             [&] { return b.stop || ending() || b.next_emit == i; })) {
     }
     off_t before = -1;
-    const bool first = b.listing_cuttable;
-    if (b.stop || ending() || (first && !append_listing_block(b, w.conv, before))) {
+    if (b.stop || ending() || !append_listing_block(b, w.conv, before)) {
         if (!ending()) b.stop = true;
         if (temp != nullptr) drop_temp(w.temp, temp, w.conv);
         b.turn.notify_all();
         return;
     }
     result = settle_temp(w, b.files[i], result, temp);
-    if (first && result == Outcome::failed && before >= 0) {
+    // A pipe keeps the block of a file left alone now; the run goes on.
+    if (result == Outcome::failed && before >= 0 && b.listing_cuttable) {
         std::fflush(b.listing);
         if (::ftruncate(fileno(b.listing), before) != 0) {
             b.progress.erase();
@@ -205,7 +205,6 @@ void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* 
             b.stop = true;
         }
     }
-    if (!first && result != Outcome::failed && !append_listing_block(b, w.conv, before)) b.stop = true;
     publish(b, w, i, result);
 }
 

@@ -158,7 +158,8 @@ for what in fifo link; do
 done
 
 # --- With the listing on a pipe, a file left alone (edited after it was
-# read) leaves the rest of the tree to be converted.
+# read) leaves the rest of the tree to be converted. Its block, already
+# written, cannot be taken back and stays.
 label="listing on a pipe"
 t=$work/pipe
 make_tree "$t" b c
@@ -170,7 +171,7 @@ if wait_for_temp b; then
     grep -q 'b/b.c' "$t/err.txt" || failed "$label: no message for b/b.c"
     converted "$t/c/c.c" || failed "$label: the file after the one left alone was not converted"
     blocks=$(sed -n 's|^/\*\*\*  \([^ ]*\) .*|\1|p' "$t/listing.h" | tr '\n' ' ')
-    [ "$blocks" = "a/a.c c/c.c " ] || failed "$label: listing blocks for '$blocks'"
+    [ "$blocks" = "a/a.c b/b.c c/c.c " ] || failed "$label: listing blocks for '$blocks'"
 else
     release
     failed "$label: b/b.c was never read"

@@ -200,8 +200,9 @@ void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* 
     if (result == Outcome::failed && before >= 0 && b.listing_cuttable) {
         std::fflush(b.listing);
         if (::ftruncate(fileno(b.listing), before) != 0) {
+            const int e = errno;
             b.progress.erase();
-            report(b.run, MSG_OPEN_FAILED, b.run.settings.list_name, convert::reason_of(errno));
+            report(b.run, MSG_OPEN_FAILED, b.run.settings.list_name, convert::reason_of(e));
             b.stop = true;
         }
     }

@@ -16,7 +16,8 @@ bool flush_checked(Conversion& conv, std::string_view out_name) {
     errno = 0;
     std::FILE* out = conv.output.out_stream;
     if (std::fflush(out) == 0 && !std::ferror(out)) return true;
-    conv.report_open_failed(out_name, reason_of(errno != 0 ? errno : EIO));
+    const int error = conv.output.write_error != 0 ? conv.output.write_error : errno != 0 ? errno : EIO;
+    conv.report_open_failed(out_name, reason_of(error));
     return false;
 }
 
@@ -61,12 +62,17 @@ bool read_definitions(Conversion& conv, std::FILE* in) {
 
 int write_listing_to(Conversion& conv, std::FILE* to) {
     std::FILE* out = conv.output.out_stream;
+    const int out_error = conv.output.write_error;
     conv.output.out_stream = to;
+    conv.output.write_error = 0;
     write_listing_block(conv.output, conv.options, conv.reader.input_name, conv.ansi.records());
     flush_out(conv.output);
+    const int block_error = conv.output.write_error;
     conv.output.out_stream = out;
+    conv.output.write_error = out_error;
     errno = 0;
-    if (std::fflush(to) != 0 || std::ferror(to)) return errno != 0 ? errno : EIO;
+    if (std::fflush(to) != 0 || std::ferror(to))
+        return block_error != 0 ? block_error : errno != 0 ? errno : EIO;
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "convert/output.h"
 
+#include <cerrno>
+
 #include "scan/line.h"
 
 namespace zade::convert {
@@ -8,8 +10,11 @@ void flush_out(Output& out) {
     // Without an output stream the text is dropped (a run that only reads
     // the definitions).
     if (out.out_text != nullptr) out.out_text->append(out.out_buffer);
-    else if (!out.out_buffer.empty() && out.out_stream != nullptr)
-        std::fwrite(out.out_buffer.data(), 1, out.out_buffer.size(), out.out_stream);
+    else if (!out.out_buffer.empty() && out.out_stream != nullptr) {
+        errno = 0;
+        const std::size_t n = std::fwrite(out.out_buffer.data(), 1, out.out_buffer.size(), out.out_stream);
+        if (n < out.out_buffer.size() && out.write_error == 0) out.write_error = errno != 0 ? errno : EIO;
+    }
     out.out_buffer.clear();
 }
 
@@ -44,6 +49,7 @@ void write_lines(Output& out, std::string_view text, std::string_view eol) {
 
 void reset_output(Output& out) {
     out.out_buffer.clear();
+    out.write_error = 0;
     // Room for a block and the line that passes its end.
     out.out_buffer.reserve(OUT_BLOCK + LINE_SIZE);
 }

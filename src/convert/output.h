@@ -15,6 +15,9 @@ struct Output {
     std::FILE* out_stream = nullptr;
     std::string* out_text = nullptr;  // when set, the output collects here instead
     std::string out_buffer;
+    // The reason the first write to out_stream failed, 0 while none did:
+    // the stream's own errno is gone by the time its error flag is seen.
+    int write_error = 0;
 };
 
 // Writes text to out_stream (bytes as they are), through a buffer that
@@ -26,7 +29,7 @@ void write_line(Output& out, std::string_view text, std::string_view eol);  // t
 void write_lines(Output& out, std::string_view text, std::string_view eol);
 void flush_out(Output& out);
 
-// The buffer to its start value; the streams stay.
+// The buffer and the write error to their start values; the streams stay.
 void reset_output(Output& out);
 
 }  // namespace zade::convert

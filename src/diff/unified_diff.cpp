@@ -112,7 +112,42 @@ void put_line(std::string& out, char mark, std::string_view line) {
     if (line.empty() || line.back() != '\n') out += "\n\\ No newline at end of file\n";
 }
 
+bool needs_quotes(std::string_view name) {
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '\\' || c == '"') return true;
+    }
+    return false;
+}
+
+// The C escape of one byte inside the quotes.
+void put_escaped(std::string& out, unsigned char u) {
+    static constexpr char letters[] = "abtnvfr";  // \a (7) to \r (13)
+    out += '\\';
+    if (u >= 7 && u <= 13) {
+        out += letters[u - 7];
+    } else if (u == '\\' || u == '"') {
+        out += static_cast<char>(u);
+    } else {
+        out += static_cast<char>('0' + (u >> 6));
+        out += static_cast<char>('0' + ((u >> 3) & 7));
+        out += static_cast<char>('0' + (u & 7));
+    }
+}
+
 }  // namespace
+
+std::string quoted_name(std::string_view name) {
+    if (!needs_quotes(name)) return std::string(name);
+    std::string out = "\"";
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '\\' || c == '"') put_escaped(out, u);
+        else out += c;
+    }
+    out += '"';
+    return out;
+}
 
 std::string unified_diff(std::string_view old_text, std::string_view new_text,
                          std::string_view path) {
@@ -126,12 +161,15 @@ std::string unified_diff(std::string_view old_text, std::string_view new_text,
     std::string out;
     out.reserve(128 + path.size() * 2);
     // A name with a blank ends with a tab, as diff ends it before its time
-    // stamp: patch reads the name up to a blank otherwise.
-    const bool blank = path.find_first_of(" \t") != std::string_view::npos;
-    out += "--- a/";
-    out += path;
-    out += blank ? "\t\n+++ b/" : "\n+++ b/";
-    out += path;
+    // stamp: patch reads the name up to a blank otherwise. A quoted name
+    // ends at its quote.
+    const std::string old_name = quoted_name("a/" + std::string(path));
+    const std::string new_name = quoted_name("b/" + std::string(path));
+    const bool blank = old_name.front() != '"' && path.find(' ') != std::string_view::npos;
+    out += "--- ";
+    out += old_name;
+    out += blank ? "\t\n+++ " : "\n+++ ";
+    out += new_name;
     out += blank ? "\t\n" : "\n";
 
     for (std::size_t first = 0; first < changes.size();) {

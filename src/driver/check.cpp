@@ -8,6 +8,7 @@
 #include "convert/conversion.h"
 #include "convert/messages.h"
 #include "convert/one_input.h"
+#include "diff/unified_diff.h"
 #include "driver/file_bytes.h"
 
 namespace zade::driver {
@@ -40,10 +41,10 @@ int check_input(Run& run) {
     std::fclose(in);
     std::fclose(out);
     if (changed) {
-        std::fprintf(run.start_out, "%s\n", run.settings.input_named ? name.c_str() : "-");
+        std::fprintf(run.start_out, "%s\n", run.settings.input_named ? diff::quoted_name(name).c_str() : "-");
         errno = 0;
         if (std::fflush(run.start_out) != 0 || std::ferror(run.start_out)) {
-            report(run, MSG_OPEN_FAILED, std::string(), convert::reason_of(errno != 0 ? errno : EIO));
+            report(run, MSG_OPEN_FAILED, STANDARD_OUTPUT, convert::reason_of(errno != 0 ? errno : EIO));
             return STATUS_USAGE;
         }
     }

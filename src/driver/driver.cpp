@@ -17,6 +17,7 @@
 #include "convert/one_input.h"
 #include "driver/arguments.h"
 #include "driver/check.h"
+#include "driver/file_bytes.h"
 #include "driver/in_place.h"
 
 namespace zade::driver {
@@ -49,6 +50,9 @@ void read_prototype_files(Run& run) {
         const int error = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
         std::fclose(f);
         if (error != 0) fatal(run, MSG_OPEN_FAILED, name, reason_of(error));
+        // A NUL byte would go into the sources: refused as -i refuses a
+        // binary input.
+        if (is_binary(text)) fatal(run, MSG_BINARY_FILE, name);
         to_ansi::read_prototypes(run.prototype_table, text, space);
     }
     run.prototypes = &run.prototype_table;
@@ -90,6 +94,25 @@ bool same_regular_file(std::FILE* a, std::FILE* b) {
            sa.st_ino == sb.st_ino;
 }
 
+// A listing or message file that is the input would be appended to while
+// it is read: refused with status 2 before anything is written.
+void refuse_input_as_own_file(Run& run) {
+    const Settings& s = run.settings;
+    struct stat in {};
+    if (s.input_named ? ::stat(s.input_name.c_str(), &in) != 0
+                      : run.in_stream == nullptr || ::fstat(fileno(run.in_stream), &in) != 0 ||
+                            !S_ISREG(in.st_mode))
+        return;
+    for (const std::string* own : {&s.list_name, &s.error_name}) {
+        struct stat st {};
+        if (own->empty() || ::stat(own->c_str(), &st) != 0) continue;
+        if (st.st_dev == in.st_dev && st.st_ino == in.st_ino) {
+            report(run, MSG_OPEN_FAILED, *own, INPUT_IS_OUTPUT);
+            end_run(STATUS_USAGE);
+        }
+    }
+}
+
 void open_streams(Run& run) {
     const Settings& s = run.settings;
     open_error_stream(run);
@@ -122,6 +145,7 @@ int run_args(Run& run, const std::vector<std::string>& args) {
         read_prototype_files(run);
         return convert_in_place(run, s.plain_args, s.threads);
     }
+    refuse_input_as_own_file(run);
     if (o.on(OPT_CHECK)) {
         open_error_stream(run);
         read_prototype_files(run);
@@ -132,7 +156,7 @@ int run_args(Run& run, const std::vector<std::string>& args) {
     Conversion conv(o, run.prototypes);
     conv.reader.input_name = s.input_name;
     conv.err_stream = run.err_stream;
-    const std::string out_name = s.output_named ? s.output_name : std::string();
+    const std::string out_name = s.output_named ? s.output_name : std::string(STANDARD_OUTPUT);
     const convert::Converted converted =
         convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr);
     if (converted.ended) return 1;

@@ -67,6 +67,9 @@ struct Batch {
     std::size_t counts[3] = {0, 0, 0};  // files by Outcome
     int out_error = 0;             // why standard output could not be written
     std::FILE* listing = nullptr;  // the -o or -q file, once opened
+    // The listing is a file whose blocks can be cut off again (not a pipe
+    // or a device).
+    bool listing_cuttable = true;
     Progress progress;
     const to_ansi::DefinedLists* others = nullptr;  // -r: the definitions of the run
 };
@@ -103,7 +106,7 @@ void emit_ready(Batch& b) {
             if (b.options.on(OPT_DIFF))
                 std::fwrite(r.diff.data(), 1, r.diff.size(), b.run.start_out);
             else
-                std::fprintf(b.run.start_out, "%s\n", b.files[b.next_emit].shown.c_str());
+                std::fprintf(b.run.start_out, "%s\n", diff::quoted_name(b.files[b.next_emit].shown).c_str());
             errno = 0;
             if (std::fflush(b.run.start_out) != 0 && b.out_error == 0) b.out_error = errno;
             std::string().swap(r.diff);
@@ -193,9 +196,15 @@ void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* 
         return;
     }
     result = settle_temp(w, b.files[i], result, temp);
-    if (result == Outcome::failed && before >= 0) {
+    // A pipe keeps the block of a file left alone now; the run goes on.
+    if (result == Outcome::failed && before >= 0 && b.listing_cuttable) {
         std::fflush(b.listing);
-        if (::ftruncate(fileno(b.listing), before) != 0) b.stop = true;
+        if (::ftruncate(fileno(b.listing), before) != 0) {
+            const int e = errno;
+            b.progress.erase();
+            report(b.run, MSG_OPEN_FAILED, b.run.settings.list_name, convert::reason_of(e));
+            b.stop = true;
+        }
     }
     publish(b, w, i, result);
 }
@@ -204,7 +213,7 @@ void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* 
 // be read or holds no text.
 bool read_target(Worker& w, const Target& t) {
     if (!read_source(t.file, w.source)) {
-        w.conv.report_open_failed(t.shown, convert::reason_of(errno));
+        w.conv.report_open_failed(t.shown, w.source.not_regular ? NOT_REGULAR : convert::reason_of(errno));
         return false;
     }
     // A file with a NUL byte is no source text: an object file, an image.
@@ -245,7 +254,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     }
     // A folder that cannot be written still has its unchanged files
     // checked: they are converted into an anonymous file instead.
-    std::FILE* out = b.check ? nullptr : open_temp_beside(w.temp, t.file);
+    std::FILE* out = b.check ? nullptr : open_temp_beside(w.temp, t.file, w.source.mode);
     const int temp_error = errno;
     const bool beside = out != nullptr;
     if (out == nullptr) out = std::tmpfile();
@@ -396,7 +405,7 @@ int end_status(Batch& b, bool terminal) {
     if (b.stop) end_run(1);
     // Names or changes that did not reach standard output are no success.
     if (out_failed) {
-        report(run, MSG_OPEN_FAILED, std::string(), convert::reason_of(out_error));
+        report(run, MSG_OPEN_FAILED, STANDARD_OUTPUT, convert::reason_of(out_error));
         return b.check ? STATUS_USAGE : 1;
     }
     const std::size_t changed = b.counts[static_cast<int>(Outcome::changed)];
@@ -426,6 +435,9 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
     const bool ok = collect(run, paths, files);
     Batch b(run, files);
     b.ok = ok;
+    struct stat st {};
+    const std::string& list_name = run.settings.list_name;
+    b.listing_cuttable = list_name.empty() || ::stat(list_name.c_str(), &st) != 0 || S_ISREG(st.st_mode);
     const bool terminal = isatty(fileno(run.start_err)) != 0;
     start_progress(b, terminal);
     convert_files(b, thread_count(threads, files.size()));

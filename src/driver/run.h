@@ -52,6 +52,9 @@ struct Run {
     to_ansi::Prototypes prototype_table;
 };
 
+// The name messages give standard output.
+inline constexpr const char* STANDARD_OUTPUT = "-";
+
 // Writes a message of the run itself (no input line: messages 0, 7 and
 // those about the command line). `reason` follows the name of message 0.
 void report(Run& run, int code, std::string_view text = {}, std::string_view reason = {});

@@ -1,5 +1,6 @@
 #include "driver/temp_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,12 @@ SignalGuard::SignalGuard() {
     sa.sa_handler = note_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < CAUGHT_COUNT; ++i) sigaction(CAUGHT_SIGNALS[i], &sa, &old[i]);
+    for (std::size_t i = 0; i < CAUGHT_COUNT; ++i) {
+        sigaction(CAUGHT_SIGNALS[i], nullptr, &old[i]);
+        // A signal ignored at start stays ignored: a run under nohup goes
+        // on after a hang-up.
+        if (old[i].sa_handler != SIG_IGN) sigaction(CAUGHT_SIGNALS[i], &sa, nullptr);
+    }
 }
 
 SignalGuard::~SignalGuard() {
@@ -53,15 +59,34 @@ int ending_signal() { return run_ending.load(); }
 
 bool ending() { return run_ending.load() != 0; }
 
-std::FILE* open_temp_beside(TempFile& temp, const fs::path& file) {
+namespace {
+
+// A file that did not exist, with the permissions given (less the umask's),
+// from its creation on.
+std::FILE* create_new(const std::string& path, mode_t mode) {
+    // O_EXCL: never takes over a file that exists.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w+");
+    if (f == nullptr) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = e;
+    }
+    return f;
+}
+
+}  // namespace
+
+std::FILE* open_temp_beside(TempFile& temp, const fs::path& file, mode_t mode) {
     const fs::path dir = file.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[64];
         std::snprintf(name, sizeof name, ".zade-%016llx.tmp",
                       static_cast<unsigned long long>(temp.random()));
         temp.path = (dir / name).string();
-        // "x": never takes over a file that exists.
-        std::FILE* f = std::fopen(temp.path.c_str(), "w+x");
+        std::FILE* f = create_new(temp.path, mode);
         if (f != nullptr) return f;
         const int e = errno;
         temp.path.clear();
@@ -104,7 +129,8 @@ bool replace_file(TempFile& temp, std::FILE* out, const Target& t, const Source&
     const bool written = std::fclose(out) == 0;
     const int write_error = errno;
     struct stat now {};
-    if (::stat(t.file.c_str(), &now) != 0) {
+    // lstat: a link put in the file's place is no longer the file read.
+    if (::lstat(t.file.c_str(), &now) != 0) {
         conv.report_open_failed(t.shown, convert::reason_of(errno));
         remove_temp(temp, conv);
         return false;

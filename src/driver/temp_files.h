@@ -38,7 +38,8 @@ inline constexpr int CAUGHT_SIGNALS[] = {
 };
 inline constexpr std::size_t CAUGHT_COUNT = sizeof CAUGHT_SIGNALS / sizeof CAUGHT_SIGNALS[0];
 
-// Puts the signal handlers in place for the length of a run. Calls that a
+// Puts the signal handlers in place for the length of a run, but for the
+// signals that were ignored at its start. Calls that a
 // signal interrupts go on (SA_RESTART), so no read or write fails for it.
 struct SignalGuard {
     struct sigaction old[CAUGHT_COUNT];
@@ -59,9 +60,10 @@ struct TempFile {
     std::mt19937_64 random{std::random_device{}()};
 };
 
-// A new file beside `file`, opened for writing; its name is in temp.path.
-// errno is the reason when there is none.
-std::FILE* open_temp_beside(TempFile& temp, const std::filesystem::path& file);
+// A new file beside `file`, opened for writing, that no one but those
+// `mode` lets read `file` may read; its name is in temp.path. errno is the
+// reason when there is none.
+std::FILE* open_temp_beside(TempFile& temp, const std::filesystem::path& file, mode_t mode);
 
 // Removes the temporary file, also from a folder made read-only while the
 // run went on (its owner may write it again for a moment). What cannot be

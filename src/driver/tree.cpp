@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "convert/messages.h"
+#include "driver/file_bytes.h"
 
 namespace zade::driver {
 
@@ -21,6 +22,17 @@ bool is_source_name(const fs::path& p) {
 }
 
 std::string reason_of(const std::error_code& ec) { return ec ? ec.message() : std::string(); }
+
+// False, after its message, for a folder below that cannot be read; true
+// for anything else.
+bool readable_folder(Run& run, const fs::directory_entry& entry) {
+    std::error_code ec;
+    if (entry.is_symlink(ec) || !entry.is_directory(ec)) return true;
+    const fs::directory_iterator probe(entry.path(), ec);
+    if (!ec) return true;
+    report(run, MSG_OPEN_FAILED, entry.path().string(), reason_of(ec));
+    return false;
+}
 
 // The files below a folder, without following the links met inside it.
 // False when some part of the tree could not be read.
@@ -39,6 +51,10 @@ bool collect_tree(Run& run, const std::string& root, std::vector<Target>& out) {
             Target t{entry.path().string(), entry.path(), fs::canonical(entry.path(), e)};
             if (e) t.key = entry.path();
             out.push_back(std::move(t));
+        } else if (!readable_folder(run, entry)) {
+            // The iterator would end the whole walk at it.
+            it.disable_recursion_pending();
+            ok = false;
         }
         it.increment(ec);
         if (ec) {
@@ -73,7 +89,7 @@ bool collect(Run& run, const std::vector<std::string>& paths, std::vector<Target
             files.push_back(Target{p, fs::is_symlink(fs::symlink_status(p, ec)) ? real : fs::path(p), real});
         } else {
             // A device or a pipe: nothing that can be replaced.
-            report(run, MSG_OPEN_FAILED, p);
+            report(run, MSG_OPEN_FAILED, p, NOT_REGULAR);
             ok = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "scan/text_utils.h"
 
+#include <cstring>
 #include <limits>
 
 namespace zade {
@@ -264,23 +265,35 @@ std::size_t read_decimal(std::string_view text, std::int32_t& value) {
 }
 
 void strip_comments(std::string& text) {
-    // Only a "/" can open a comment; after a removal the same position is
-    // looked at again.
+    // Only a "/" can open a comment; what stays is moved to the front in
+    // one pass (erasing each comment would move the rest of a line of many
+    // comments once for each). Ahead of `out` the text is as it was.
+    const std::size_t n = text.size();
+    std::size_t out = 0;
     std::size_t i = 0;
-    while ((i = text.find('/', i)) != std::string::npos) {
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    auto keep = [&](std::size_t to) {
+        if (out != i) std::memmove(text.data() + out, text.data() + i, to - i);
+        out += to - i;
+        i = to;
+    };
+    while (i < n) {
+        const std::size_t slash = text.find('/', i);
+        keep(slash == npos ? n : slash);
+        if (i == n) break;
+        const char next = i + 1 < n ? text[i + 1] : '\0';
         if (next == '*') {
             const std::size_t end = lex::block_comment_end(text, i);
-            if (end == npos) return;
-            text.erase(i, end - i);
+            if (end == npos) {
+                keep(n);  // an unclosed comment stays
+                break;
+            }
+            i = end;
             continue;
         }
-        if (next == '/') {
-            text.resize(i);
-            return;
-        }
-        ++i;
+        if (next == '/') break;
+        keep(i + 1);
     }
+    text.resize(out);
 }
 
 std::string& blank_comments(std::string& dst, std::string_view src) {

@@ -36,14 +36,60 @@ status=$?
 [ "$status" -eq 2 ] || failed "--quiet: status $status"
 [ -e uiet ] && failed "--quiet created a file"
 
-# Names and changes that cannot be written are no success.
+# A listing or message file that is the input through another name (a
+# hard link, standard input) is refused before anything is written.
+ln f.c link.c
+printf 'int\nh(a)\nint a;\n' > bad.c
+cp bad.c bad_orig.c
+ln bad.c bad_link.c
+for run in "bad.c:-y bad_link.c bad.c out.c" "bad.c:-y bad_link.c -" "f.c:-o link.c f.c out.c" \
+    "f.c:-o link.c -"; do
+    in=${run%%:*}
+    run=${run#*:}
+    # shellcheck disable=SC2086
+    "$zade" $run < "$in" > out2.c 2> err.txt
+    status=$?
+    [ "$status" -eq 2 ] || failed "zade $run: status $status, not 2"
+    cmp -s f.c f_orig.c && cmp -s bad.c bad_orig.c || failed "zade $run wrote to its input"
+    grep -q "input file is output file" err.txt || failed "zade $run: no reason given"
+    [ -e out.c ] && failed "zade $run made its output" && rm -f out.c
+done
+
+# Names and changes that cannot be written are no success; standard
+# output is named "-".
 if [ -w /dev/full ]; then
     for opt in -n --diff; do
         "$zade" $opt f.c > /dev/full 2> err.txt
         status=$?
         [ "$status" -eq 2 ] || failed "$opt to a full disk: status $status, not 2"
-        grep -q "No space left on device" err.txt || failed "$opt to a full disk: no reason given"
+        grep -q "'-'.*No space left on device" err.txt || failed "$opt to a full disk: no name or reason given"
     done
+    "$zade" f.c > /dev/full 2> err.txt
+    grep -q "'-'.*No space left on device" err.txt || failed "output to a full disk: no name or reason given"
 fi
+
+# A full disk under -i is named as such for every file, not as an I/O
+# error (where a small file system can be mounted in a namespace).
+if command -v unshare > /dev/null 2>&1 && unshare -m true 2> /dev/null; then
+    mkdir -p full
+    # shellcheck disable=SC2016
+    unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs full 2> /dev/null || exit 3
+        for i in 1 2 3; do yes "$(printf "int\nf(a)\nint a;\n{\n}")" | head -c 30000 > full/f$i.c; done 2> /dev/null
+        "$1" -i -t1 full 2> err.txt' sh "$zade"
+    status=$?
+    if [ "$status" -ne 3 ]; then
+        [ "$status" -eq 1 ] || failed "-i on a full disk: status $status, not 1"
+        [ "$(grep -c 'No space left on device' err.txt)" -ge 1 ] || failed "-i on a full disk: no reason"
+        grep -q 'Input/output error' err.txt && failed "-i on a full disk: $(grep -c 'Input/output error' err.txt) I/O errors"
+    fi
+fi
+
+# -r on one line of many comments takes time in proportion to it.
+yes '/* c */' | head -n 600000 | tr -d '\n' > comments.c
+echo >> comments.c
+timeout 5 "$zade" -r comments.c > comments_out.c 2> /dev/null
+status=$?
+[ "$status" -eq 0 ] || failed "-r on a line of 600,000 comments: status $status (124: over 5 s)"
+cmp -s comments.c comments_out.c || failed "-r on a line of 600,000 comments changed it"
 
 exit $fail

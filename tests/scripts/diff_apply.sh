@@ -16,10 +16,15 @@ failed() {
 }
 
 # A tree of real-looking sources: converted, unchanged, failing, binary,
-# in folders whose names hold a blank, and a file without a final newline.
+# in folders whose names hold a blank, a file without a final newline, and
+# names with a newline, a tab, a CR, a backslash or a quote, which the
+# patch quotes.
 make_tree() {
-    local t=$1 i=0
-    mkdir -p "$t/src/sub dir" "$t/lib"
+    local t=$1 i=0 odd
+    mkdir -p "$t/src/sub dir" "$t/lib" "$t/odd/new"$'\n'"line"
+    for odd in "new"$'\n'"line/f.c" "ta"$'\t'"b.c" "c"$'\r'"r.c" 'back\slash.c' 'q"uote.c'; do
+        printf 'int\nf(a)\nint a;\n{\n}\n' > "$t/odd/$odd"
+    done
     for f in "$fixtures"/*.c; do
         i=$((i + 1))
         case $((i % 3)) in
@@ -61,6 +66,12 @@ for opts in "" "-e" "-w -s" "-r -w" "-a" "-p -dDEBUG -e"; do
         diff -r "$work/want" "$work/copy" > /dev/null || failed "$label: $tool apply differs from -i"
     done
 done
+
+# -n quotes the names that need it as the patch does, one a line.
+(cd "$work/orig" && "$zade" -n odd > "$work/names.txt" 2> /dev/null)
+printf '%s\n' '"odd/back\\slash.c"' '"odd/c\rr.c"' '"odd/new\nline/f.c"' '"odd/q\"uote.c"' \
+    '"odd/ta\tb.c"' | LC_ALL=C sort | cmp -s - <(LC_ALL=C sort "$work/names.txt") ||
+    failed "-n names: $(cat -A "$work/names.txt" | tr '\n' ' ')"
 
 # Nothing to change: no output, status 0; one file that would change: 1.
 rm -rf "$work/clean" && mkdir -p "$work/clean"

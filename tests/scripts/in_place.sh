@@ -187,6 +187,11 @@ cp -a "$big" "$work/big_orig"
 mkdir -p "$work/big_want"
 for f in "$big"/*.c; do "$zade" "$f" > "$work/big_want/$(basename "$f")" 2> /dev/null; done
 killed=0
+# A shell without job control starts a background command with SIGINT and
+# SIGQUIT ignored, and -i keeps a signal ignored at start ignored: the runs
+# put them back to their defaults.
+defaults=()
+env --default-signal=INT true 2> /dev/null && defaults=(env --default-signal=INT,QUIT)
 for run in TERM:0.05:1 HUP:0.15:1 TERM:0.3:1 TERM:0.05:0 INT:0.1:0 INT:0.2:2; do
     sig=${run%%:*}
     delay=${run#*:}
@@ -194,7 +199,7 @@ for run in TERM:0.05:1 HUP:0.15:1 TERM:0.3:1 TERM:0.05:0 INT:0.1:0 INT:0.2:2; do
     delay=${delay%%:*}
     rm -rf "$big" && cp -a "$work/big_orig" "$big"
     rm -f "$work/L.h"
-    "$zade" -i -t$threads -o"$work/L.h" "$big" 2> "$work/kill_err.txt" &
+    "${defaults[@]+"${defaults[@]}"}" "$zade" -i -t$threads -o"$work/L.h" "$big" 2> "$work/kill_err.txt" &
     pid=$!
     sleep "$delay"
     kill -"$sig" "$pid" 2> /dev/null && killed=1

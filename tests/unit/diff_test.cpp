@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using namespace std::string_view_literals;
+using zade::diff::quoted_name;
 using zade::diff::unified_diff;
 
 // "from\n" .. "to\n", one number a line.
@@ -104,10 +105,34 @@ TEST(UnifiedDiff, PathIsWrittenAsGivenLessALeadingDotSlash) {
         {"../f.c", "--- a/../f.c\n+++ b/../f.c\n"},
         // patch reads a name up to a blank unless a tab ends it.
         {"my dir/f.c", "--- a/my dir/f.c\t\n+++ b/my dir/f.c\t\n"},
+        // Control characters, backslashes and quotes: the whole name in
+        // quotes, with C escapes, as diff and git write it; a blank in a
+        // quoted name needs no tab.
+        {"dir/new\nline.c", "--- \"a/dir/new\\nline.c\"\n+++ \"b/dir/new\\nline.c\"\n"},
+        {"my\tdir/f .c", "--- \"a/my\\tdir/f .c\"\n+++ \"b/my\\tdir/f .c\"\n"},
+        {"a\\b\"c.c", "--- \"a/a\\\\b\\\"c.c\"\n+++ \"b/a\\\\b\\\"c.c\"\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(unified_diff("a\n", "b\n", c.path), std::string(c.header) + "@@ -1 +1 @@\n-a\n+b\n")
             << c.path;
+}
+
+TEST(QuotedName, EscapesWhatWouldBreakALine) {
+    struct Case {
+        std::string_view name, quoted;
+    };
+    const Case cases[] = {
+        {"plain/f.c", "plain/f.c"},
+        {"my dir/f.c", "my dir/f.c"},
+        {"\xe6\x97\xa5.c", "\xe6\x97\xa5.c"},  // bytes from 0x80 on stay
+        {"a\nb", "\"a\\nb\""},
+        {"a\tb\rc", "\"a\\tb\\rc\""},
+        {"\a\b\v\f", "\"\\a\\b\\v\\f\""},
+        {"x\x01y\x7f\x1b", "\"x\\001y\\177\\033\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"say\"hi\"", "\"say\\\"hi\\\"\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quoted_name(c.name), c.quoted) << c.name;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,6 @@
+int
+f(a)
+int a;
+{
+    return a;
+}

@@ -1,0 +1,3 @@
+int
+h(a)
+int a;

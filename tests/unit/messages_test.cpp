@@ -39,7 +39,7 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& u : zade::convert::USAGE_LINES) expect_same(u);
     expect_same(zade::convert::LIST_BANNER);
     expect_same(zade::convert::SUMMARY);
-    EXPECT_EQ(zade::convert::MESSAGE_COUNT, zade::MSG_INTERRUPTED + 1);
+    EXPECT_EQ(zade::convert::MESSAGE_COUNT, zade::MSG_CALLS_DIFFER + 1);
 }
 
 TEST(Messages, OptionLinesShareOneLayout) {

@@ -495,23 +495,27 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others, const to_a
     // With -l a filled declaration longer than the limit wraps as a header.
     to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
                                options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes(), uses);
-    note_calls_differ(text, *uses);
+    note_calls_differ(text, own, *uses);
     write_out(output, text);
     flush_out(output);
 }
 
-void Conversion::note_calls_differ(std::string_view text, const to_ansi::FunctionUses& uses) {
+void Conversion::note_calls_differ(std::string_view text, const to_ansi::DefinedLists& own,
+                                   const to_ansi::FunctionUses& uses) {
     std::vector<std::string> names;
     std::vector<std::string> lists;
     std::string name, list;
     bool is_static = false;
     for (const to_ansi::ProtoNode& n : ansi.records()) {
         if (n.directive || !to_ansi::split_header(n.text, &name, &list, &is_static)) continue;
-        if (to_ansi::calls_fit(uses, name, list) ||
+        // A name defined with two lists (alternatives under #if) serves
+        // no declaration anyway.
+        const std::string* served = own.find(name);
+        if (served == nullptr || to_ansi::calls_fit(uses, name, *served) ||
             std::find(names.begin(), names.end(), name) != names.end())
             continue;
         names.push_back(name);
-        lists.push_back(list);
+        lists.push_back(*served);
     }
     if (names.empty()) return;
     const std::vector<long long> lines = to_ansi::definition_lines(text, names);

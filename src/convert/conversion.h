@@ -124,7 +124,8 @@ public:
 private:
     // Message 14 for each definition of the input whose calls do not fit
     // its list.
-    void note_calls_differ(std::string_view text, const to_ansi::FunctionUses& uses);
+    void note_calls_differ(std::string_view text, const to_ansi::DefinedLists& own,
+                           const to_ansi::FunctionUses& uses);
     const to_ansi::FunctionUses* with_own_statics(const to_ansi::FunctionUses& run, const to_ansi::FunctionUses& own,
                                                   to_ansi::FunctionUses& mixed) const;
     // The lines of the input, one after another, to its end.

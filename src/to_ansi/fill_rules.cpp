@@ -31,6 +31,11 @@ bool before_expression(std::string_view w) {
     return w == "return" || w == "case" || w == "else" || w == "do" || w == "sizeof";
 }
 
+// Words that begin a statement which declares nothing.
+bool begins_statement(std::string_view w) {
+    return before_expression(w) || w == "if" || w == "while" || w == "for" || w == "switch" || w == "goto";
+}
+
 // The index of the first character at or after i that is no white space.
 std::size_t skip_space(std::string_view t, std::size_t i) {
     while (i < t.size() && is_space(t[i])) ++i;
@@ -52,7 +57,22 @@ struct UseScan {
     std::string_view before_paren;  // a called name whose "(" comes next
     int braces = 0;
     bool in_typedef = false;  // a typedef at file scope, up to its ";"
+    // The statement's first word is still to come; it declares
+    // ("char *d, *dir();", "long a(), b();"); an initializer is open.
+    bool statement_start = true;
+    bool declaration = false;
+    bool initializer = false;
     std::string name;
+
+    // Where a name stands as a declarator rather than in an expression.
+    bool declares() const {
+        return prev == TYPE_WORD || prev == STAR_AFTER_WORD || prev == MEMBER ||
+               (declaration && !initializer && open.empty());
+    }
+    void end_statement() {
+        statement_start = true;
+        declaration = initializer = false;
+    }
 
     void mark() {
         if (!open.empty()) open.back().filled = true;
@@ -69,8 +89,12 @@ void UseScan::word(std::size_t at, std::size_t end) {
     if (braces == 0 && w == "typedef") in_typedef = true;
     const std::size_t next = skip_space(t, end);
     const char c = next < t.size() ? t[next] : '\0';
+    if (statement_start) {
+        statement_start = false;
+        declaration = !begins_statement(w) && (is_ident_start(c) || c == '*');
+    }
     if (c == '(') {
-        if (braces > 0 && prev != TYPE_WORD && prev != STAR_AFTER_WORD && prev != MEMBER) before_paren = w;
+        if (braces > 0 && !declares()) before_paren = w;
         // "typedef int Function ();"
         if (in_typedef && braces == 0 && skip_space(t, next + 1) < t.size() && t[skip_space(t, next + 1)] == ')')
             uses.function_types.emplace(w);
@@ -80,7 +104,7 @@ void UseScan::word(std::size_t at, std::size_t end) {
         if (open_at < t.size() && t[open_at] == '(' && skip_space(t, open_at + 1) < t.size() &&
             t[skip_space(t, open_at + 1)] == ')')
             uses.function_types.emplace(w);
-    } else if (braces > 0 && prev != TYPE_WORD && prev != STAR_AFTER_WORD && prev != MEMBER) {
+    } else if (braces > 0 && !declares()) {
         uses.as_values.emplace(w);
     }
     prev = before_expression(w) ? OTHER : TYPE_WORD;
@@ -110,14 +134,19 @@ void UseScan::punct(std::size_t i) {
         close_group();
     } else if (c == ',') {
         if (!open.empty()) ++open.back().commas;
+        else initializer = false;
+    } else if (c == '=') {
+        if (open.empty()) initializer = true;
     } else if (c == '{' || c == '}') {
         // A brace in a list is a statement expression, or #if branches
         // that each open a group: the counts start again.
         open.clear();
+        end_statement();
         if (c == '{') ++braces;
         else if (braces > 0) --braces;
     } else if (c == ';') {
         if (braces == 0) in_typedef = false;
+        end_statement();
     } else if (c == '*') {
         mark();
         prev = was == TYPE_WORD || was == STAR_AFTER_WORD ? STAR_AFTER_WORD : STAR;
@@ -212,7 +241,7 @@ bool typed_pointer(std::string_view type) {
 }  // namespace
 
 void read_uses(std::string_view text, FunctionUses& uses) {
-    UseScan scan{text, uses, UseScan::OTHER, {}, {}, 0, false, {}};
+    UseScan scan{text, uses, UseScan::OTHER, {}, {}, 0, false, true, false, false, {}};
     scan.run();
 }
 
@@ -220,13 +249,19 @@ int parameter_count(std::string_view list, bool* variadic) {
     std::vector<std::string> entries;
     split_entries(list, entries);
     *variadic = !entries.empty() && entries.back() == "...";
-    if (entries.empty() || (entries.size() == 1 && entries[0] == "void")) return 0;
+    if (entries.empty() || (entries.size() == 1 && (entries[0] == "void" || entries[0].empty()))) return 0;
     return static_cast<int>(entries.size());
 }
 
 bool calls_fit(const FunctionUses& uses, const std::string& name, const std::string& list, int* differing) {
     auto it = uses.calls.find(name);
     if (it == uses.calls.end()) return true;
+    // A word alone in a list is a macro ("VOID_PARAM", "P((int c))"):
+    // how many it takes is unknown.
+    std::vector<std::string> entries;
+    split_entries(list, entries);
+    for (const std::string& e : entries)
+        if (e != "void" && e != "..." && !e.empty() && lex::ident_end(e, 0) == e.size()) return true;
     bool variadic = false;
     const int n = parameter_count(list, &variadic);
     const FunctionUses::Counts c = it->second;

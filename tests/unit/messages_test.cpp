@@ -117,3 +117,22 @@ TEST(Messages, LineNumbersOfAnyCountAreWrittenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Messages, CallsDifferNoteNamesTheFunctionAndBothCounts) {
+    // Each %s and %d takes its own field, in the order of the format; a
+    // "%" in a name is no conversion.
+    for (bool utf8 : {false, true}) {
+        zade::Options opt;
+        if (utf8) opt.options |= zade::OPT_UTF8;
+        const std::string text = zade::convert::calls_differ_text(opt, "a%d.c", 12, "msg%s", 8, 1);
+        const std::string format = zade::convert::MESSAGES[zade::MSG_CALLS_DIFFER].form(utf8);
+        char buf[512];
+        std::snprintf(buf, sizeof buf, format.c_str(), "a%d.c", 12, "msg%s", 8, 1);
+        EXPECT_EQ(text, buf);
+        EXPECT_EQ(text.compare(0, 11, "a%d.c 12 : "), 0) << text;
+    }
+}
+
+}  // namespace

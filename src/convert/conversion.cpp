@@ -447,11 +447,11 @@ void Conversion::convert_line() {
     if (lifted.pending_length > 0) write_lines(output, lifted.pending_comments, eol);
 }
 
-// The run's uses, but for the file's static functions the file's own: a
-// static function of another file may share the name. `mixed` holds the
-// copy when one is needed.
-const to_ansi::FunctionUses* Conversion::with_own_statics(const to_ansi::FunctionUses& run,
-                                                          const to_ansi::FunctionUses& own,
+// The run's uses, but for the file's static functions those of `text`, the
+// file's own (read into `own` when there is one): a static function of
+// another file may share the name. `mixed` holds the copy then.
+const to_ansi::FunctionUses* Conversion::with_own_statics(std::string_view text, const to_ansi::FunctionUses& run,
+                                                          to_ansi::FunctionUses& own,
                                                           to_ansi::FunctionUses& mixed) const {
     std::string name, list;
     bool is_static = false;
@@ -459,6 +459,7 @@ const to_ansi::FunctionUses* Conversion::with_own_statics(const to_ansi::Functio
     for (const to_ansi::ProtoNode& n : ansi.records()) {
         if (n.directive || !to_ansi::split_header(n.text, &name, &list, &is_static) || !is_static) continue;
         if (!copied) {
+            to_ansi::read_uses(text, own);
             mixed = run;
             copied = true;
         }
@@ -489,9 +490,13 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others, const to_a
     to_ansi::DefinedLists own;
     to_ansi::add_headers(own, ansi.records(), true);
     to_ansi::FunctionUses own_uses;
-    to_ansi::read_uses(text, own_uses);
     to_ansi::FunctionUses mixed;
-    uses = uses == nullptr ? &own_uses : with_own_statics(*uses, own_uses, mixed);
+    if (uses == nullptr) {
+        to_ansi::read_uses(text, own_uses);
+        uses = &own_uses;
+    } else {
+        uses = with_own_statics(text, *uses, own_uses, mixed);
+    }
     // With -l a filled declaration longer than the limit wraps as a header.
     to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
                                options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes(), uses);

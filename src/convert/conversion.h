@@ -126,8 +126,8 @@ private:
     // its list.
     void note_calls_differ(std::string_view text, const to_ansi::DefinedLists& own,
                            const to_ansi::FunctionUses& uses);
-    const to_ansi::FunctionUses* with_own_statics(const to_ansi::FunctionUses& run, const to_ansi::FunctionUses& own,
-                                                  to_ansi::FunctionUses& mixed) const;
+    const to_ansi::FunctionUses* with_own_statics(std::string_view text, const to_ansi::FunctionUses& run,
+                                                  to_ansi::FunctionUses& own, to_ansi::FunctionUses& mixed) const;
     // The lines of the input, one after another, to its end.
     void convert_lines();
     // The line just taken into in_line, through the scanner and the

@@ -77,6 +77,9 @@ struct UseScan {
     void mark() {
         if (!open.empty()) open.back().filled = true;
     }
+    // Names this text #defines as macros: their calls here call no function.
+    std::unordered_set<std::string> macros;
+    void note_macro(std::size_t at, std::size_t end);
     void word(std::size_t at, std::size_t end);
     void punct(std::size_t i);
     void close_group();
@@ -108,6 +111,16 @@ void UseScan::word(std::size_t at, std::size_t end) {
         uses.as_values.emplace(w);
     }
     prev = before_expression(w) ? OTHER : TYPE_WORD;
+}
+
+void UseScan::note_macro(std::size_t at, std::size_t end) {
+    std::string_view d = t.substr(at + 1, end - at - 1);
+    d.remove_prefix(std::min(d.size(), skip_blanks(d)));
+    if (!lex::starts_with_word(d, "define")) return;
+    d.remove_prefix(6);
+    d.remove_prefix(std::min(d.size(), skip_blanks(d)));
+    if (d.empty() || !is_ident_start(d[0])) return;
+    macros.emplace(d.substr(0, lex::ident_end(d, 0)));
 }
 
 void UseScan::close_group() {
@@ -169,7 +182,9 @@ void UseScan::run() {
             continue;
         }
         if (line_start && c == '#') {
-            i = lex::directive_end(t, i);
+            const std::size_t end = lex::directive_end(t, i);
+            note_macro(i, end);
+            i = end;
             continue;
         }
         line_start = false;
@@ -241,8 +256,15 @@ bool typed_pointer(std::string_view type) {
 }  // namespace
 
 void read_uses(std::string_view text, FunctionUses& uses) {
-    UseScan scan{text, uses, UseScan::OTHER, {}, {}, 0, false, true, false, false, {}};
+    FunctionUses mine;
+    UseScan scan{text, mine, UseScan::OTHER, {}, {}, 0, false, true, false, false, {}, {}};
     scan.run();
+    for (const std::string& m : scan.macros) {
+        mine.calls.erase(m);
+        mine.as_values.erase(m);
+    }
+    if (uses.calls.empty() && uses.as_values.empty() && uses.function_types.empty()) uses = std::move(mine);
+    else uses.merge(mine);
 }
 
 int parameter_count(std::string_view list, bool* variadic) {

@@ -37,7 +37,8 @@ struct FunctionUses {
 // Adds the uses in text (C source, converted or not). A call is a name
 // followed by "(" in a body, not after "." or "->", nor after a type as in a
 // declaration; its arguments are the top-level commas plus one. Comments,
-// strings and directive lines are left out. Linear in the text.
+// strings and directive lines are left out, and so are the names that the
+// text #defines (their calls there are a macro's). Linear in the text.
 void read_uses(std::string_view text, FunctionUses& uses);
 
 // The number of parameters of a list ("void" and "" take none); *variadic

@@ -37,6 +37,8 @@ TEST(FillRules, CallsCountTheirTopLevelArguments) {
         {"g() { s.f(1); p->f(1, 2); }", -1, -1},
         {"int f(a, b);\nextern char *f();", -1, -1},
         {"g() {\n#define F f(1)\n/* f(1, 2) */ puts(\"f(1)\"); }", -1, -1},
+        // A file that makes f a macro calls no function f.
+        {"#define f() g(0)\nh() { f(); }", -1, -1},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);

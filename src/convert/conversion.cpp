@@ -56,6 +56,11 @@ void Conversion::report_open_failed(std::string_view name, std::string_view reas
     write_message(open_failed_text(options, name, reason));
 }
 
+void Conversion::note(const std::string& message) {
+    flush_out(output);
+    write_message(message);
+}
+
 void Conversion::write_message(const std::string& message) {
     if (held_messages != nullptr) {
         held_messages->append(message);
@@ -442,7 +447,31 @@ void Conversion::convert_line() {
     if (lifted.pending_length > 0) write_lines(output, lifted.pending_comments, eol);
 }
 
-void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
+// The run's uses, but for the file's static functions those of `text`, the
+// file's own (read into `own` when there is one): a static function of
+// another file may share the name. `mixed` holds the copy then.
+const to_ansi::FunctionUses* Conversion::with_own_statics(std::string_view text, const to_ansi::FunctionUses& run,
+                                                          to_ansi::FunctionUses& own,
+                                                          to_ansi::FunctionUses& mixed) const {
+    std::string name, list;
+    bool is_static = false;
+    bool copied = false;
+    for (const to_ansi::ProtoNode& n : ansi.records()) {
+        if (n.directive || !to_ansi::split_header(n.text, &name, &list, &is_static) || !is_static) continue;
+        if (!copied) {
+            to_ansi::read_uses(text, own);
+            mixed = run;
+            copied = true;
+        }
+        if (auto it = own.calls.find(name); it != own.calls.end()) mixed.calls[name] = it->second;
+        else mixed.calls.erase(name);
+        if (own.as_values.count(name) != 0) mixed.as_values.insert(name);
+        else mixed.as_values.erase(name);
+    }
+    return copied ? &mixed : &run;
+}
+
+void Conversion::convert_filling(const to_ansi::DefinedLists* others, const to_ansi::FunctionUses* uses) {
     // The converted text waits until every definition is known: a
     // declaration may stand before its definition.
     std::string text;
@@ -460,11 +489,48 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     output.out_text = nullptr;
     to_ansi::DefinedLists own;
     to_ansi::add_headers(own, ansi.records(), true);
+    to_ansi::FunctionUses own_uses;
+    to_ansi::FunctionUses mixed;
+    if (uses == nullptr) {
+        to_ansi::read_uses(text, own_uses);
+        uses = &own_uses;
+    } else {
+        uses = with_own_statics(text, *uses, own_uses, mixed);
+    }
     // With -l a filled declaration longer than the limit wraps as a header.
     to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
-                               options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes());
+                               options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes(), uses);
+    note_calls_differ(text, own, *uses);
     write_out(output, text);
     flush_out(output);
+}
+
+void Conversion::note_calls_differ(std::string_view text, const to_ansi::DefinedLists& own,
+                                   const to_ansi::FunctionUses& uses) {
+    std::vector<std::string> names;
+    std::vector<std::string> lists;
+    std::string name, list;
+    bool is_static = false;
+    for (const to_ansi::ProtoNode& n : ansi.records()) {
+        if (n.directive || !to_ansi::split_header(n.text, &name, &list, &is_static)) continue;
+        // A name defined with two lists (alternatives under #if) serves
+        // no declaration anyway.
+        const std::string* served = own.find(name);
+        if (served == nullptr || to_ansi::calls_fit(uses, name, *served) ||
+            std::find(names.begin(), names.end(), name) != names.end())
+            continue;
+        names.push_back(name);
+        lists.push_back(*served);
+    }
+    if (names.empty()) return;
+    const std::vector<long long> lines = to_ansi::definition_lines(text, names);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        bool variadic = false;
+        int called = 0;
+        to_ansi::calls_fit(uses, names[k], lists[k], &called);
+        note(calls_differ_text(options, reader.input_name, lines[k], names[k],
+                               to_ansi::parameter_count(lists[k], &variadic), called));
+    }
 }
 
 }  // namespace zade::convert

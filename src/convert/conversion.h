@@ -79,7 +79,10 @@ public:
     // declarations from its own definitions or else from `others` (the
     // definitions of other files, may be null), and writes the text. The
     // converted text waits in memory: about the size of the input.
-    void convert_filling(const to_ansi::DefinedLists* others);
+    // `uses` are the run's (may be null: then the input's own count): a
+    // definition whose calls pass another number of arguments serves no
+    // declaration, and gets message 14 at its line, a note.
+    void convert_filling(const to_ansi::DefinedLists* others, const to_ansi::FunctionUses* uses = nullptr);
 
     // Hands one line to the scanner or the conditional filter; true for a
     // #define continuation line passed through under -p (it holds no type
@@ -111,11 +114,20 @@ public:
     // Message 0 for `name` with the reason the system gave.
     void report_open_failed(std::string_view name, std::string_view reason);
     [[noreturn]] void fatal(int code, std::string_view text = {}) override;
+    // A note: written as a message, but it leaves the conversion clean, so
+    // -i still writes the file and the status stays.
+    void note(const std::string& message);
 
     // To err_stream, or held.
     void write_message(const std::string& message);
 
 private:
+    // Message 14 for each definition of the input whose calls do not fit
+    // its list.
+    void note_calls_differ(std::string_view text, const to_ansi::DefinedLists& own,
+                           const to_ansi::FunctionUses& uses);
+    const to_ansi::FunctionUses* with_own_statics(std::string_view text, const to_ansi::FunctionUses& run,
+                                                  to_ansi::FunctionUses& own, to_ansi::FunctionUses& mixed) const;
     // The lines of the input, one after another, to its end.
     void convert_lines();
     // The line just taken into in_line, through the scanner and the

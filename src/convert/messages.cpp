@@ -40,13 +40,35 @@ std::string message_text(const Options& opt, int code, std::string_view text,
                          const std::string& input_name, long long line_number) {
     if (code == MSG_NO_FILES || code == MSG_INTERRUPTED) return text_of(opt, MESSAGES[code]);
     // The messages about a file or an argument name it.
-    if (code == MSG_OPEN_FAILED || (code >= MSG_UNKNOWN_OPTION && code < MESSAGE_COUNT)) {
+    if (code == MSG_OPEN_FAILED || (code >= MSG_UNKNOWN_OPTION && code <= MSG_INTERRUPTED)) {
         const std::string name(text);
         return format_message(text_of(opt, MESSAGES[code]), name.c_str(), 0);
     }
     if (code > 0 && code < MESSAGE_COUNT)
         return format_message(text_of(opt, MESSAGES[code]), input_name.c_str(), line_number);
     return UNKNOWN_ERROR;
+}
+
+std::string calls_differ_text(const Options& opt, const std::string& input_name, long long line_number,
+                              std::string_view function, int defined, int called) {
+    // Each %s and %d takes the next of its kind: the input, then the
+    // function; the line, then the two counts.
+    const std::string names[] = {input_name, std::string(function)};
+    const long long numbers[] = {line_number, defined, called};
+    std::size_t next_name = 0, next_number = 0;
+    std::string text;
+    for (const char* f = text_of(opt, MESSAGES[MSG_CALLS_DIFFER]); *f != '\0'; ++f) {
+        if (f[0] == '%' && f[1] == 's' && next_name < 2) {
+            text += names[next_name++];
+            ++f;
+        } else if (f[0] == '%' && f[1] == 'd' && next_number < 3) {
+            text += std::to_string(numbers[next_number++]);
+            ++f;
+        } else {
+            text += *f;
+        }
+    }
+    return text;
 }
 
 std::string reason_of(int error) { return error == 0 ? std::string() : std::strerror(error); }

@@ -28,7 +28,8 @@ struct SjisText {
 };
 
 // Message formats by code. Code 0 takes a file name; codes 1 to 6 take
-// the input name and the line number; code 7 takes nothing.
+// the input name and the line number; code 7 takes nothing; code 14 takes
+// the input name, the line number, a function's name and two counts.
 inline constexpr SjisText MESSAGES[] = {
     // cannot open file
     {"\x83t\x83@\x83\x43\x83\x8B '%s' \x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\n",
@@ -86,6 +87,11 @@ inline constexpr SjisText MESSAGES[] = {
     {"\x92\x86\x92\x66\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n",
      u8"\u4E2D\u65AD\u3057\u307E\u3057\u305F\n",
      "interrupted\n"},
+    // function '%s' is defined with %d parameters but called with %d
+    // arguments, so its declarations get no parameters (a note)
+    {"%s %d : \x8A\xD6\x90\x94 '%s' \x82\xCD\x89\xBC\x88\xF8\x90\x94 %d \x8C\xC2\x82\xC5\x92\xE8\x8B`\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x82\xAA\x81\x41\x88\xF8\x90\x94 %d \x8C\xC2\x82\xC5\x8C\xC4\x82\xCE\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xCC\x82\xC5\x90\xE9\x8C\xBE\x82\xC9\x89\xBC\x88\xF8\x90\x94\x82\xF0\x95\xE2\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n",
+     u8"%s %d : \u95A2\u6570 '%s' \u306F\u4EEE\u5F15\u6570 %d \u500B\u3067\u5B9A\u7FA9\u3055\u308C\u3066\u3044\u307E\u3059\u304C\u3001\u5F15\u6570 %d \u500B\u3067\u547C\u3070\u308C\u3066\u3044\u308B\u306E\u3067\u5BA3\u8A00\u306B\u4EEE\u5F15\u6570\u3092\u88DC\u3044\u307E\u305B\u3093\n",
+     "%s %d : function '%s' is defined with %d parameters but called with %d arguments: its declarations get no list\n"},
 };
 inline constexpr int MESSAGE_COUNT = sizeof MESSAGES / sizeof MESSAGES[0];
 
@@ -278,6 +284,11 @@ std::string format_message(const char* format, const char* name, long long numbe
 // others name the input and its line.
 std::string message_text(const Options& opt, int code, std::string_view text,
                          const std::string& input_name, long long line_number);
+
+// Message 14 (a note) for `function`, defined with `defined` parameters and
+// called with `called` arguments, at line `line_number` of the input.
+std::string calls_differ_text(const Options& opt, const std::string& input_name, long long line_number,
+                              std::string_view function, int defined, int called);
 
 // Message 0 for `name`, with the reason the system gives (empty: none).
 std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason);

@@ -24,14 +24,15 @@ bool flush_checked(Conversion& conv, std::string_view out_name) {
 }  // namespace
 
 Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
-                            std::string_view out_name, const to_ansi::DefinedLists* others) {
+                            std::string_view out_name, const to_ansi::DefinedLists* others,
+                            const to_ansi::FunctionUses* uses) {
     const long before = conv.message_count;
     const Options& o = conv.options;
     conv.reader.in_stream = in;
     conv.output.out_stream = out;
     Converted result;
     try {
-        if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(others);
+        if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(others, uses);
         else conv.convert_input();
         // With -n too: a file that -ie would change again (its listing
         // appended once more) is named.

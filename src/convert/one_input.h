@@ -18,12 +18,14 @@ struct Converted {
 
 // Converts `in` into `out` as one run does: with -r the declarations are
 // filled from the input's own definitions or else from `others` (may be
-// null), with -e the listing follows. Then everything goes out, and an
+// null), as the calls of `uses` (the run's; null: the input's own) let
+// them, with -e the listing follows. Then everything goes out, and an
 // output that did not take it gives message 0 for `out_name`. A fatal
 // message ends the conversion, not the run: what went out before it stays.
 // The streams are the caller's; the conversion forgets them at the end.
 Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
-                            std::string_view out_name, const to_ansi::DefinedLists* others);
+                            std::string_view out_name, const to_ansi::DefinedLists* others,
+                            const to_ansi::FunctionUses* uses = nullptr);
 
 // Converts `in` for its definitions alone, writing nothing (-r gathers
 // those of every file of -i first): no declaration is filled, no listing

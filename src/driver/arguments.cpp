@@ -100,8 +100,8 @@ constexpr Letter LETTERS[] = {
     {'C', Takes::nothing, {0, &ArgScan::keep_const}},
     {'D', Takes::rest, {0, &ArgScan::define}},
     {'E', Takes::nothing, {OPT_LIST_PROTOS}},
-    // Filling declarations is what the prototypes are for.
-    {'F', Takes::rest, {OPT_FILL_DECLS, &ArgScan::name_prototypes}},
+    // Without -r the prototypes serve -w alone, and nothing is filled.
+    {'F', Takes::rest, {0, &ArgScan::name_prototypes}},
     {'H', Takes::nothing, {0, &ArgScan::help}},
     {'?', Takes::nothing, {0, &ArgScan::help}},
     {'I', Takes::nothing, {OPT_IN_PLACE}},

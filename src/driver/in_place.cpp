@@ -72,6 +72,7 @@ struct Batch {
     bool listing_cuttable = true;
     Progress progress;
     const to_ansi::DefinedLists* others = nullptr;  // -r: the definitions of the run
+    const to_ansi::FunctionUses* uses = nullptr;     // -r: the calls of the run
 };
 
 // One thread's tools: its conversion and its temporary file.
@@ -84,6 +85,7 @@ struct Worker {
     Source source;
     std::string converted;         // --diff: the converted text
     to_ansi::DefinedLists found;  // -r: the non-static definitions of its files
+    to_ansi::FunctionUses uses;   // -r: the calls in its files
 };
 
 // The results of the files from next_emit on that are ready go out: their
@@ -270,7 +272,7 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
         finish_file(b, w, i, Outcome::failed, nullptr);
         return;
     }
-    const bool clean = convert::convert_one_input(conv, in, out, t.shown, b.others).clean;
+    const bool clean = convert::convert_one_input(conv, in, out, t.shown, b.others, b.uses).clean;
     std::fclose(in);
     Outcome result = compare_output(b, w, t, clean, out);
     if (b.check || !beside) {
@@ -310,6 +312,8 @@ void gather(Batch& b, Worker& w) {
         conv.reset();
         conv.reader.input_name = t.shown;
         if (!read_source(t.file, w.source) || is_binary(w.source.bytes)) continue;
+        // Every file's calls count, also those of a file left as it was.
+        to_ansi::read_uses(w.source.bytes, w.uses);
         std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
         if (in == nullptr) continue;
         const bool clean = convert::read_definitions(conv, in);
@@ -376,16 +380,22 @@ void convert_files(Batch& b, std::size_t count) {
         workers.push_back(std::make_unique<Worker>(o, b.run.prototypes));
     }
     to_ansi::DefinedLists others;
+    to_ansi::FunctionUses uses;
     if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) {
         // The table is complete before any file is filled, so the result
         // depends neither on the order of the files nor on the threads.
         on_threads(count, [&](std::size_t k) { gather(b, *workers[k]); });
-        for (const auto& w : workers) others.merge(w->found);
+        for (const auto& w : workers) {
+            others.merge(w->found);
+            uses.merge(w->uses);
+        }
         b.others = &others;
+        b.uses = &uses;
         b.next_file.store(0);
     }
     if (!ending()) on_threads(count, [&](std::size_t k) { work(b, *workers[k]); });
     b.others = nullptr;
+    b.uses = nullptr;
 }
 
 // The end of the run once its files are done: the interruption, a failed

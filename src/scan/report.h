@@ -22,6 +22,8 @@ enum MsgCode : int {
     MSG_BINARY_FILE = 11,
     MSG_FILE_CHANGED = 12,
     MSG_INTERRUPTED = 13,
+    // A note: the run's status and its files stay as they would be.
+    MSG_CALLS_DIFFER = 14,
 };
 
 // The exit status of a run that a wrong command line ended before it read

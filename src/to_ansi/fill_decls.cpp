@@ -9,13 +9,33 @@
 
 namespace zade::to_ansi {
 
+namespace {
+
+// Two lists that differ only in their parameters' names ("char *text" and
+// "char *exp", alternatives under #if) declare one function.
+bool same_types(std::string_view a, std::string_view b) {
+    std::vector<std::string> ea, eb;
+    split_entries(a, ea);
+    split_entries(b, eb);
+    if (ea.size() != eb.size()) return false;
+    for (std::size_t k = 0; k < ea.size(); ++k)
+        if (parameter_type(ea[k]) != parameter_type(eb[k])) return false;
+    return true;
+}
+
+}  // namespace
+
 void DefinedLists::add(const std::string& name, const std::string& list) {
     if (conflicting.count(name) != 0) return;
     auto [it, added] = lists.emplace(name, list);
-    if (!added && it->second != list) {
-        lists.erase(it);
-        conflicting.insert(name);
+    if (added || it->second == list) return;
+    if (same_types(it->second, list)) {
+        // The smaller of the two, whichever file or thread came first.
+        if (list < it->second) it->second = list;
+        return;
     }
+    lists.erase(it);
+    conflicting.insert(name);
 }
 
 void DefinedLists::merge(const DefinedLists& other) {
@@ -275,12 +295,32 @@ bool alone_on_line(std::string_view text, const std::vector<Fill>& fills, std::s
            (k == 0 || fills[k - 1].end <= line_start);
 }
 
+// Drops the fills whose list the code around them cannot live with: a
+// definition's list its calls or its callers' arguments do not fit, a list
+// that names a tag the declaration cannot see.
+void leave_unfit(std::string_view t, std::vector<Fill>& fills, const Prototypes* known,
+                 const FunctionUses& uses) {
+    const TagsSeen tags(t);
+    std::string name;
+    std::erase_if(fills, [&](const Fill& f) {
+        std::size_t end = f.at;
+        while (end > 0 && is_space(t[end - 1])) --end;
+        name.assign(t.substr(lex::ident_start(t, end), end - lex::ident_start(t, end)));
+        const Prototype* p = known != nullptr ? known->find(name) : nullptr;
+        const bool defined = p == nullptr || &p->list != f.list;
+        return (defined && !definition_fits(uses, name, *f.list)) || !tags.visible(*f.list, f.at);
+    });
+}
+
 }  // namespace
 
 int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
-                      int columns, std::string_view comma_blank, const Prototypes* known) {
+                      int columns, std::string_view comma_blank, const Prototypes* known,
+                      const FunctionUses* uses) {
     const std::string_view t(text);
-    const std::vector<Fill> fills = find_fills(t, own, others, known);
+    std::vector<Fill> fills = find_fills(t, own, others, known);
+    if (fills.empty()) return 0;
+    if (uses != nullptr) leave_unfit(t, fills, known, *uses);
     if (fills.empty()) return 0;
     std::string filled;
     filled.reserve(text.size() + 64 * fills.size());

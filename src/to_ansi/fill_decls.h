@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "to_ansi/fill_rules.h"
 #include "to_ansi/prototypes.h"
 
 namespace zade::to_ansi {
@@ -55,9 +56,11 @@ void add_headers(DefinedLists& table, const std::vector<ProtoNode>& records, boo
 // Returns the number filled. With `columns` above 0 (-l), a filled
 // declaration alone on its line that grows past that many columns is
 // broken after the commas of its list, as a converted header is;
-// `comma_blank` is what follows each comma.
+// `comma_blank` is what follows each comma. With `uses` (how the run's code
+// uses its functions) a list that would break the code is left out (see
+// fill_rules.h).
 int fill_declarations(std::string& text, const DefinedLists& own, const DefinedLists* others,
                       int columns = 0, std::string_view comma_blank = {},
-                      const Prototypes* known = nullptr);
+                      const Prototypes* known = nullptr, const FunctionUses* uses = nullptr);
 
 }  // namespace zade::to_ansi

@@ -83,7 +83,7 @@ TEST(Messages, ShiftJisBytesMatchTheirJapaneseText) {
     for (const auto& u : zade::convert::USAGE_LINES) expect_same(u);
     expect_same(zade::convert::LIST_BANNER);
     expect_same(zade::convert::SUMMARY);
-    EXPECT_EQ(zade::convert::MESSAGE_COUNT, zade::MSG_INTERRUPTED + 1);
+    EXPECT_EQ(zade::convert::MESSAGE_COUNT, zade::MSG_CALLS_DIFFER + 1);
 }
 
 TEST(Messages, OptionLinesShareOneLayout) {
@@ -155,6 +155,25 @@ TEST(Messages, LineNumbersOfAnyCountAreWrittenWhole) {
                 }
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Messages, CallsDifferNoteNamesTheFunctionAndBothCounts) {
+    // Each %s and %d takes its own field, in the order of the format; a
+    // "%" in a name is no conversion.
+    for (bool utf8 : {false, true}) {
+        zade::Options opt;
+        if (utf8) opt.options |= zade::OPT_UTF8;
+        const std::string text = zade::convert::calls_differ_text(opt, "a%d.c", 12, "msg%s", 8, 1);
+        const std::string format = zade::convert::MESSAGES[zade::MSG_CALLS_DIFFER].form(utf8);
+        char buf[512];
+        std::snprintf(buf, sizeof buf, format.c_str(), "a%d.c", 12, "msg%s", 8, 1);
+        EXPECT_EQ(text, buf);
+        EXPECT_EQ(text.compare(0, 11, "a%d.c 12 : "), 0) << text;
     }
 }
 

@@ -1,0 +1,3 @@
+extern void msg();
+extern void line_error();
+extern int twice(int n);

@@ -23,24 +23,36 @@ bool first_on_line(const Pos& p) { return skip_blanks(p.line->text) == p.at; }
 
 namespace {
 
-// A joined text has no line ends: the line comment whose text follows its
-// "//" becomes a block comment, with no delimiter formed inside it. False
-// at a NUL byte, which the caller keeps where it stands.
-bool append_line_comment(std::string& dst, std::string_view body) {
-    dst += "/*";
+// Lines are joined with nothing between them, but for a blank where the
+// words on both sides would run into one ("register" / "int a;").
+void join_line(std::string& dst, const Pos& next) {
+    if (!dst.empty() && is_ident_char(dst.back()) && is_ident_char(next.c())) dst.push_back(' ');
+}
+
+// The text of a line comment, as the body of a block comment: "/*" and
+// "*/" in it are broken by a blank, so that no delimiter forms inside.
+// False when it holds a NUL byte, which the caller may keep where it stands.
+bool append_comment_body(std::string& dst, std::string_view body) {
+    bool clean = true;
     for (std::size_t i = 0; i < body.size(); ++i) {
         const char d = body[i];
-        if (d == '\0') return false;
+        if (d == '\0') clean = false;
         const char next = i + 1 < body.size() ? body[i + 1] : '\0';
+        dst.push_back(d);
         if ((d == '/' && next == '*') || (d == '*' && next == '/')) {
-            dst.push_back(d);
             dst.push_back(' ');
             dst.push_back(next);
             ++i;
-        } else {
-            dst.push_back(d);
         }
     }
+    return clean;
+}
+
+// A joined text has no line ends: the line comment whose text follows its
+// "//" becomes a block comment.
+bool append_line_comment(std::string& dst, std::string_view body) {
+    dst += "/*";
+    if (!append_comment_body(dst, body)) return false;
     dst += " */";
     return true;
 }
@@ -94,6 +106,7 @@ bool ListCopy::step() {
 // Joining a conditional into one line would break it.
 bool ListCopy::next_line() {
     s_ = start_of(lines_.next_line());
+    join_line(dst_, s_);
     return s_.c(skip_blanks(s_.line->text)) != '#';
 }
 
@@ -121,6 +134,7 @@ bool ListCopy::copy_block_comment() {
             break;
         }
         s_ = start_of(lines_.next_line());
+        join_line(dst_, s_);
     }
     if (skip_blanks(s_.rest()) == s_.rest().size()) move_comma();
     open_comma_ = npos;
@@ -231,9 +245,11 @@ Pos lift_comments(HeaderInput& in, Pos text, Lift how) {
     }
     const bool lifted_none = p.line == start.line && p.at == start.at;
     if (p.c() == '/' && p.c(1) == '/' && (lifted_none || how == Lift::declarations)) {
-        append_comment(in.lifted, in.reporter, "/*");
-        append_comment(in.lifted, in.reporter, p.plus(2).rest());
-        append_comment(in.lifted, in.reporter, "*/");
+        // A "*/" in it would end the block comment early.
+        std::string body = "/*";
+        append_comment_body(body, p.plus(2).rest());
+        body += "*/";
+        append_comment(in.lifted, in.reporter, body);
         p = Pos{p.line, p.line->text.size()};
     } else if (lifted_none) {
         return p;
@@ -293,6 +309,7 @@ Pos copy_declarator_comment(LineFeed& lines, std::string& dst, Pos s) {
         }
         dst.append(rest);
         s = start_of(lines.next_line());
+        join_line(dst, s);
     }
 }
 
@@ -311,6 +328,7 @@ Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool
         else if (c == ')' && depth > 0) --depth;
         if (s.at_end()) {
             s = start_of(lines.next_line());
+            join_line(dst, s);
             if (stray != nullptr) {
                 const std::string& text = s.line->text;
                 if (s.c(skip_blanks(text)) == '#' || begins_like_header(text)) {
@@ -330,7 +348,7 @@ Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool
         }
         if (c == '/' && s.c(1) == '/') {
             // A NUL byte in it stays in dst, where the caller sees it.
-            if (!append_line_comment(dst, s.plus(2).rest())) dst.push_back('\0');
+            append_line_comment(dst, s.plus(2).rest());
             s = Pos{s.line, s.line->text.size()};
             continue;
         }

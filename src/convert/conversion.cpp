@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -442,6 +443,19 @@ void Conversion::convert_line() {
     if (lifted.pending_length > 0) write_lines(output, lifted.pending_comments, eol);
 }
 
+namespace {
+
+// The text collected for -r, then what waits in the buffer after it, go
+// to the stream as they are: no copy of the whole text, for which memory
+// may not be left.
+void write_collected(Output& out, const std::string& text) {
+    out.out_text = nullptr;
+    if (out.out_stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), out.out_stream);
+    flush_out(out);
+}
+
+}  // namespace
+
 void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     // The converted text waits until every definition is known: a
     // declaration may stand before its definition.
@@ -449,22 +463,26 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others) {
     output.out_text = &text;
     try {
         convert_input();
-    } catch (const RunEnded&) {
-        // What was converted goes out as it would without -r.
-        flush_out(output);
-        output.out_text = nullptr;
-        write_out(output, text);
-        flush_out(output);
+    } catch (...) {
+        // A fatal message, or memory that ran out even for message 2:
+        // what was converted goes out as it would without -r.
+        write_collected(output, text);
         throw;
     }
     output.out_text = nullptr;
-    to_ansi::DefinedLists own;
-    to_ansi::add_headers(own, ansi.records(), true);
-    // With -l a filled declaration longer than the limit wraps as a header.
-    to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
-                               options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes());
-    write_out(output, text);
-    flush_out(output);
+    try {
+        to_ansi::DefinedLists own;
+        to_ansi::add_headers(own, ansi.records(), true);
+        // With -l a filled declaration longer than the limit wraps as a header.
+        to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
+                                   options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes());
+    } catch (const std::bad_alloc&) {
+        // The text is whole until the fills replace it: it goes out
+        // unfilled, then message 2 at the input's end.
+        write_collected(output, text);
+        fatal(MSG_NO_MEMORY);
+    }
+    write_collected(output, text);
 }
 
 }  // namespace zade::convert

@@ -253,10 +253,10 @@ Outcome compare_output(const Batch& b, Worker& w, const Target& t, bool clean, s
     return result;
 }
 
-// A file whose mode lets its owner not write it is left alone, also when
-// the user is root, whom open() would let write it; one the user may not
-// write, though its folder would let it be replaced, too. False with errno
-// set to the reason.
+// A file whose mode gives its owner no write permission is left alone,
+// also when root runs zade, whom open() would let write it; so is one the
+// user may not write, though its folder would let it be replaced. False
+// with errno set to the reason.
 bool may_replace(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || ::access(file.c_str(), W_OK) != 0) return false;

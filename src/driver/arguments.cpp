@@ -306,10 +306,13 @@ void ArgScan::group(const std::string& arg) {
         char c = arg[i];
         const bool upper = c >= 'A' && c <= 'Z';
         if (upper) c = static_cast<char>(c - 'A' + 'a');
-        // Unknown letters are ignored, and so are the upper-case forms of
-        // the letters that count in lower case alone.
+        // Unknown letters are ignored.
         const Letter* letter = find_letter(c);
-        if (letter == nullptr || (upper && !letter->any_case)) continue;
+        if (letter == nullptr) continue;
+        // The upper-case form of a letter that counts in lower case alone
+        // is a compiler's option, and the rest of it its value: read as
+        // letters, -Wall would be -a and -I/usr/include -i.
+        if (upper && !letter->any_case) return;
         const std::string_view value = letter_value(arg, i, letter->takes);
         apply(*this, letter->effect, value, From::group);
     }

@@ -88,15 +88,16 @@ TEST(LongOptions, LayoutColumns) {
 }
 
 // The letters of the first command line count in either case; the later
-// ones in lower case alone: their upper-case forms are unknown letters,
-// ignored (the group goes on), so that a compiler's -I. names nothing.
+// ones in lower case alone: an upper-case form is ignored with the rest of
+// its argument, so that a compiler's -I. or -Wall names nothing.
 TEST(LongOptions, LaterLettersAreLowerCaseOnly) {
     const struct {
         const char* arg;
         int bits;
     } rows[] = {
         {"-I.", 0}, {"-N", 0}, {"-R", 0}, {"-S", 0}, {"-T4", 0}, {"-L64", 0}, {"-U", 0},
-        {"-F", 0}, {"-W", 0}, {"-Iep", zade::OPT_LIST_PROTOS | zade::OPT_PREPROCESS},
+        {"-F", 0}, {"-W", 0}, {"-Iep", 0}, {"-Wall", 0}, {"-Werror", 0}, {"-I/usr/include", 0},
+        {"-L/usr/lib", 0}, {"-UDEBUG", 0}, {"-eI.p", zade::OPT_LIST_PROTOS},
         {"-AEPV", zade::OPT_TO_KR | zade::OPT_LIST_PROTOS | zade::OPT_PREPROCESS | zade::OPT_KEEP_VOID},
         {"-in", zade::OPT_IN_PLACE | zade::OPT_CHECK},
     };

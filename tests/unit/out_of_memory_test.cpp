@@ -143,6 +143,9 @@ std::string read_file(const std::filesystem::path& p) {
     else if (std::filesystem::file_size(t.dir / "big.c") != std::size_t{64} << 20) code = 6;
     if (code != 0) std::fprintf(stderr, "status %d, messages \"%s\"\n", status, read_all(err).c_str());
     std::fflush(stderr);
+    // The child runs the test from its start, with a folder of its own.
+    std::error_code ec;
+    std::filesystem::remove_all(t.dir, ec);
     std::_Exit(code);
 }
 

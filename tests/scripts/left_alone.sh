@@ -63,7 +63,7 @@ if ldd "$zade" 2> /dev/null | grep -Eq 'lib[at]san'; then
     exit $fail
 fi
 no_memory=$(printf ' : \x83\x81\x83\x82\x83\x8A\x82\xAA\x82\xBD\x82\xE8\x82\xDC\x82\xB9\x82\xF1')
-unit=$'int g();\nint\ng(a, b)\nint a;\nchar *b;\n{\n    return g();\n}'
+unit=$'int g();\nint\ng(a, b)\nint a;\nchar *b;\n{\n    return g(a, b);\n}'
 mkdir big
 yes "$unit" | head -n 3200000 > big/big.c
 printf '%s\n' "$old" > big/small.c

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -447,6 +448,19 @@ void Conversion::convert_line() {
     if (lifted.pending_length > 0) write_lines(output, lifted.pending_comments, eol);
 }
 
+namespace {
+
+// The text collected for -r, then what waits in the buffer after it, go
+// to the stream as they are: no copy of the whole text, for which memory
+// may not be left.
+void write_collected(Output& out, const std::string& text) {
+    out.out_text = nullptr;
+    if (out.out_stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), out.out_stream);
+    flush_out(out);
+}
+
+}  // namespace
+
 // The run's uses, but for the file's static functions those of `text`, the
 // file's own (read into `own` when there is one): a static function of
 // another file may share the name. `mixed` holds the copy then.
@@ -478,31 +492,35 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others, const to_a
     output.out_text = &text;
     try {
         convert_input();
-    } catch (const RunEnded&) {
-        // What was converted goes out as it would without -r.
-        flush_out(output);
-        output.out_text = nullptr;
-        write_out(output, text);
-        flush_out(output);
+    } catch (...) {
+        // A fatal message, or memory that ran out even for message 2:
+        // what was converted goes out as it would without -r.
+        write_collected(output, text);
         throw;
     }
     output.out_text = nullptr;
-    to_ansi::DefinedLists own;
-    to_ansi::add_headers(own, ansi.records(), true);
-    to_ansi::FunctionUses own_uses;
-    to_ansi::FunctionUses mixed;
-    if (uses == nullptr) {
-        to_ansi::read_uses(text, own_uses);
-        uses = &own_uses;
-    } else {
-        uses = with_own_statics(text, *uses, own_uses, mixed);
+    try {
+        to_ansi::DefinedLists own;
+        to_ansi::add_headers(own, ansi.records(), true);
+        to_ansi::FunctionUses own_uses;
+        to_ansi::FunctionUses mixed;
+        if (uses == nullptr) {
+            to_ansi::read_uses(text, own_uses);
+            uses = &own_uses;
+        } else {
+            uses = with_own_statics(text, *uses, own_uses, mixed);
+        }
+        // With -l a filled declaration longer than the limit wraps as a header.
+        to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
+                                   options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes(), uses);
+        note_calls_differ(text, own, *uses);
+    } catch (const std::bad_alloc&) {
+        // The text is whole until the fills replace it: it goes out
+        // unfilled, then message 2 at the input's end.
+        write_collected(output, text);
+        fatal(MSG_NO_MEMORY);
     }
-    // With -l a filled declaration longer than the limit wraps as a header.
-    to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
-                               options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes(), uses);
-    note_calls_differ(text, own, *uses);
-    write_out(output, text);
-    flush_out(output);
+    write_collected(output, text);
 }
 
 void Conversion::note_calls_differ(std::string_view text, const to_ansi::DefinedLists& own,

@@ -244,6 +244,10 @@ inline constexpr SjisText USAGE_LINES[] = {
     {"    --diff                   : \x95\xCF\x8DX\x82\xF0 unified diff \x82\xC5\x95W\x8F\x80\x8Fo\x97\xCD\x82\xC9\x8F\x91\x82\xAB\x81\x41\x83t\x83@\x83\x43\x83\x8B\x82\xCD\x95\xCF\x82\xA6\x82\xC8\x82\xA2\n",
      u8"    --diff                   : \u5909\u66F4\u3092 unified diff \u3067\u6A19\u6E96\u51FA\u529B\u306B\u66F8\u304D\u3001\u30D5\u30A1\u30A4\u30EB\u306F\u5909\u3048\u306A\u3044\n",
      "    --diff                   : write the changes as a unified diff to standard output, change no file\n"},
+    // with -i -n --diff, leave out the files and folders that match PATTERN
+    {"    --exclude=PATTERN        : -i -n --diff\x82\xC5PATTERN\x82\xC9\x8D\x87\x82\xA4\x83t\x83@\x83\x43\x83\x8B\x82\xC6\x83\x66\x83\x42\x83\x8C\x83N\x83g\x83\x8A\x82\xF0\x8F\x9C\x82\xAD\n",
+     u8"    --exclude=PATTERN        : -i -n --diff\u3067PATTERN\u306B\u5408\u3046\u30D5\u30A1\u30A4\u30EB\u3068\u30C7\u30A3\u30EC\u30AF\u30C8\u30EA\u3092\u9664\u304F\n",
+     "    --exclude=PATTERN        : with -i -n --diff, leave out the files and folders that match PATTERN\n"},
     // print the version and end
     {"    --version                : \x94\xC5\x82\xF0\x8Fo\x97\xCD\x82\xB5\x82\xC4\x8FI\x82\xED\x82\xE9\n",
      u8"    --version                : \u7248\u3092\u51FA\u529B\u3057\u3066\u7D42\u308F\u308B\n",

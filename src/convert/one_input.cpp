@@ -1,6 +1,7 @@
 #include "convert/one_input.h"
 
 #include <cerrno>
+#include <new>
 
 #include "convert/listing.h"
 #include "convert/messages.h"
@@ -41,6 +42,10 @@ Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
         result.ended = !flush_checked(conv, out_name);
     } catch (const RunEnded&) {
         flush_out(conv.output);
+        result.ended = true;
+    } catch (const std::bad_alloc&) {
+        // Beside the conversion itself: the listing.
+        conv.report(MSG_NO_MEMORY);
         result.ended = true;
     }
     conv.reader.in_stream = nullptr;

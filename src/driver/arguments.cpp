@@ -66,6 +66,7 @@ struct ArgScan {
     void layout(std::string_view digits, From);
     void promote(std::string_view names, From);
     void name_messages(std::string_view value, From from);
+    void exclude(std::string_view pattern, From) { s.excludes.emplace_back(pattern); }
 
     void plain(const std::string& arg);
     void group(const std::string& arg);
@@ -88,7 +89,10 @@ enum class Takes {
 };
 
 struct Letter {
-    char letter;  // upper case: a group's letters count in either case
+    char letter;     // lower case
+    bool any_case;   // the original letters count in either case; the
+                     // later ones in lower case alone, so that a
+                     // compiler's -I. or -L. is no -i or -l
     Takes takes;
     Effect effect;
 };
@@ -96,29 +100,29 @@ struct Letter {
 // The option letters. A new option is one row here, and one in
 // LONG_OPTIONS for its long name.
 constexpr Letter LETTERS[] = {
-    {'A', Takes::nothing, {OPT_TO_KR}},
-    {'C', Takes::nothing, {0, &ArgScan::keep_const}},
-    {'D', Takes::rest, {0, &ArgScan::define}},
-    {'E', Takes::nothing, {OPT_LIST_PROTOS}},
+    {'a', true, Takes::nothing, {OPT_TO_KR}},
+    {'c', true, Takes::nothing, {0, &ArgScan::keep_const}},
+    {'d', true, Takes::rest, {0, &ArgScan::define}},
+    {'e', true, Takes::nothing, {OPT_LIST_PROTOS}},
     // Without -r the prototypes serve -w alone, and nothing is filled.
-    {'F', Takes::rest, {0, &ArgScan::name_prototypes}},
-    {'H', Takes::nothing, {0, &ArgScan::help}},
-    {'?', Takes::nothing, {0, &ArgScan::help}},
-    {'I', Takes::nothing, {OPT_IN_PLACE}},
-    {'J', Takes::sjis_digit, {0, &ArgScan::sjis}},
-    {'L', Takes::digits, {OPT_LAYOUT, &ArgScan::layout}},
-    {'N', Takes::nothing, {OPT_CHECK}},
-    {'O', Takes::rest, {OPT_PROTO_FILE | OPT_LIST_PROTOS, &ArgScan::name_listing}},
-    {'P', Takes::nothing, {OPT_PREPROCESS}},
-    {'Q', Takes::rest, {OPT_PROTO_FILE | OPT_LIST_PROTOS, &ArgScan::name_nonstatic_listing}},
-    {'R', Takes::nothing, {OPT_FILL_DECLS}},
-    {'S', Takes::nothing, {OPT_SPACE_COMMAS}},
-    {'T', Takes::digits, {0, &ArgScan::threads}},
-    {'U', Takes::nothing, {OPT_UTF8}},
-    {'V', Takes::nothing, {OPT_KEEP_VOID}},
-    {'W', Takes::rest, {OPT_PROMOTE, &ArgScan::promote}},
-    {'X', Takes::nothing, {OPT_XC, &ArgScan::keep_const}},
-    {'Y', Takes::rest, {0, &ArgScan::name_messages}},
+    {'f', false, Takes::rest, {0, &ArgScan::name_prototypes}},
+    {'h', true, Takes::nothing, {0, &ArgScan::help}},
+    {'?', true, Takes::nothing, {0, &ArgScan::help}},
+    {'i', false, Takes::nothing, {OPT_IN_PLACE}},
+    {'j', true, Takes::sjis_digit, {0, &ArgScan::sjis}},
+    {'l', false, Takes::digits, {OPT_LAYOUT, &ArgScan::layout}},
+    {'n', false, Takes::nothing, {OPT_CHECK}},
+    {'o', true, Takes::rest, {OPT_PROTO_FILE | OPT_LIST_PROTOS, &ArgScan::name_listing}},
+    {'p', true, Takes::nothing, {OPT_PREPROCESS}},
+    {'q', true, Takes::rest, {OPT_PROTO_FILE | OPT_LIST_PROTOS, &ArgScan::name_nonstatic_listing}},
+    {'r', false, Takes::nothing, {OPT_FILL_DECLS}},
+    {'s', false, Takes::nothing, {OPT_SPACE_COMMAS}},
+    {'t', false, Takes::digits, {0, &ArgScan::threads}},
+    {'u', false, Takes::nothing, {OPT_UTF8}},
+    {'v', true, Takes::nothing, {OPT_KEEP_VOID}},
+    {'w', false, Takes::rest, {OPT_PROMOTE, &ArgScan::promote}},
+    {'x', true, Takes::nothing, {OPT_XC, &ArgScan::keep_const}},
+    {'y', true, Takes::rest, {0, &ArgScan::name_messages}},
 };
 
 const Letter* find_letter(char letter) {
@@ -142,31 +146,32 @@ struct LongOption {
 
 // Named as GNU tools name theirs; every letter a user would guess.
 constexpr LongOption LONG_OPTIONS[] = {
-    {"to-kr", 'A', Value::none},
-    {"keep-const", 'C', Value::none},
-    {"define", 'D', Value::required},
-    {"append-listing", 'E', Value::none},
-    {"prototypes", 'F', Value::required},
-    {"help", 'H', Value::none},
-    {"in-place", 'I', Value::none},
-    {"sjis", 'J', Value::none},
-    {"no-sjis", 'J', Value::none, "0"},
-    {"check", 'N', Value::none},
-    {"dry-run", 'N', Value::none},
-    {"listing", 'O', Value::required},
-    {"preprocess", 'P', Value::none},
-    {"nonstatic-listing", 'Q', Value::required},
-    {"fill-declarations", 'R', Value::none},
-    {"space-commas", 'S', Value::none},
-    {"jobs", 'T', Value::required},
-    {"layout", 'L', Value::attached},
-    {"utf8", 'U', Value::none},
-    {"keep-void", 'V', Value::none},
-    {"promote", 'W', Value::attached},
-    {"xc", 'X', Value::none},
-    {"messages", 'Y', Value::required},
+    {"to-kr", 'a', Value::none},
+    {"keep-const", 'c', Value::none},
+    {"define", 'd', Value::required},
+    {"append-listing", 'e', Value::none},
+    {"prototypes", 'f', Value::required},
+    {"help", 'h', Value::none},
+    {"in-place", 'i', Value::none},
+    {"sjis", 'j', Value::none},
+    {"no-sjis", 'j', Value::none, "0"},
+    {"check", 'n', Value::none},
+    {"dry-run", 'n', Value::none},
+    {"listing", 'o', Value::required},
+    {"preprocess", 'p', Value::none},
+    {"nonstatic-listing", 'q', Value::required},
+    {"fill-declarations", 'r', Value::none},
+    {"space-commas", 's', Value::none},
+    {"jobs", 't', Value::required},
+    {"layout", 'l', Value::attached},
+    {"utf8", 'u', Value::none},
+    {"keep-void", 'v', Value::none},
+    {"promote", 'w', Value::attached},
+    {"xc", 'x', Value::none},
+    {"messages", 'y', Value::required},
     {"diff", 0, Value::none, nullptr, {OPT_DIFF}},
     {"version", 0, Value::none, nullptr, {0, &ArgScan::version}},
+    {"exclude", 0, Value::required, nullptr, {0, &ArgScan::exclude}},
 };
 
 const LongOption* find_long(std::string_view name) {
@@ -299,10 +304,15 @@ std::string_view letter_value(const std::string& arg, std::size_t& i, Takes take
 void ArgScan::group(const std::string& arg) {
     for (std::size_t i = 1; i < arg.size(); ++i) {
         char c = arg[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (upper) c = static_cast<char>(c - 'A' + 'a');
         // Unknown letters are ignored.
         const Letter* letter = find_letter(c);
         if (letter == nullptr) continue;
+        // The upper-case form of a letter that counts in lower case alone
+        // is a compiler's option, and the rest of it its value: read as
+        // letters, -Wall would be -a and -I/usr/include -i.
+        if (upper && !letter->any_case) return;
         const std::string_view value = letter_value(arg, i, letter->takes);
         apply(*this, letter->effect, value, From::group);
     }
@@ -312,7 +322,8 @@ bool all_digits(std::string_view text) { return text.find_first_not_of("01234567
 
 void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) {
     const std::string& arg = args[i];
-    std::string_view body = std::string_view(arg).substr(2);
+    // "--help", or "-help" as many tools take it.
+    std::string_view body = std::string_view(arg).substr(arg[1] == '-' ? 2 : 1);
     const std::size_t eq = body.find('=');
     const std::string_view name = body.substr(0, eq);
     const LongOption* opt = find_long(name);
@@ -337,6 +348,10 @@ void ArgScan::long_option(const std::vector<std::string>& args, std::size_t& i) 
     apply(*this, letter != nullptr ? letter->effect : opt->effect, value, From::long_name);
 }
 
+// The long names that users write behind one dash: read as letters,
+// "-version" would be -v -e -r -s -i -o with a listing named "n".
+bool is_single_dash_long(const std::string& arg) { return arg == "-help" || arg == "-version"; }
+
 void scan_arguments(ArgScan& scan, const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -344,7 +359,7 @@ void scan_arguments(ArgScan& scan, const std::vector<std::string>& args) {
             scan.plain(arg);
         } else if (arg == "--") {
             scan.s.options_ended = true;
-        } else if (arg.compare(0, 2, "--") == 0) {
+        } else if (arg.compare(0, 2, "--") == 0 || is_single_dash_long(arg)) {
             scan.long_option(args, i);
         } else {
             scan.group(arg);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string_view>
 #include <system_error>
 
@@ -79,9 +80,6 @@ void open_input(Run& run) {
     }
 }
 
-// The text cat gives for the same refusal.
-constexpr const char* INPUT_IS_OUTPUT = "input file is output file";
-
 // True when both streams are one regular file: the run would read what it
 // writes (zade < f >> f never ends).
 bool same_regular_file(std::FILE* a, std::FILE* b) {
@@ -140,11 +138,8 @@ int run_args(Run& run, const std::vector<std::string>& args) {
         report(run, MSG_TOO_MANY_ARGUMENTS, s.plain_args[2]);
         end_run(STATUS_USAGE);
     }
-    if (files) {
-        open_error_stream(run);
-        read_prototype_files(run);
-        return convert_in_place(run, s.plain_args, s.threads);
-    }
+    // -i opens the message file once it knows its files.
+    if (files) return convert_in_place(run, s.plain_args, s.threads);
     refuse_input_as_own_file(run);
     if (o.on(OPT_CHECK)) {
         open_error_stream(run);
@@ -201,6 +196,15 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         status = run_args(run, args);
     } catch (const RunEnded& e) {
         status = e.status;
+    } catch (const std::bad_alloc&) {
+        // Outside a conversion (a tree's names, the -f files): message 2,
+        // and the status of any fatal message.
+        status = run.settings.options.on(OPT_CHECK | OPT_DIFF) ? STATUS_USAGE : 1;
+        try {
+            report(run, MSG_NO_MEMORY);
+        } catch (const std::bad_alloc&) {
+            // No memory even for the message: the status says it.
+        }
     }
     // Whatever was written stays: a fatal end flushes as a normal one
     // (a normal end has checked its writes already; a conversion flushes

@@ -11,9 +11,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "convert/messages.h"
 #include "convert/one_input.h"
 #include "diff/unified_diff.h"
+#include "driver/driver.h"
 #include "driver/file_bytes.h"
 #include "driver/progress.h"
 #include "driver/temp_files.h"
@@ -86,6 +89,7 @@ struct Worker {
     std::string converted;         // --diff: the converted text
     to_ansi::DefinedLists found;  // -r: the non-static definitions of its files
     to_ansi::FunctionUses uses;   // -r: the calls in its files
+    bool out_of_memory = false;   // -r: memory ran out while they were read
 };
 
 // The results of the files from next_emit on that are ready go out: their
@@ -120,6 +124,16 @@ void emit_ready(Batch& b) {
     b.turn.notify_all();
 }
 
+// Message 2 at the line of `conv`'s file where memory ran out, outside the
+// file's own messages.
+void report_out_of_memory(Batch& b, const Conversion& conv) {
+    b.progress.erase();
+    const std::string message =
+        convert::message_text(b.options, MSG_NO_MEMORY, {}, conv.reader.input_name, conv.reader.line_number);
+    std::fputs(message.c_str(), b.run.err_stream);
+    std::fflush(b.run.err_stream);
+}
+
 // The size of the listing file now, to cut a block off again.
 off_t listing_size(std::FILE* f) {
     struct stat st {};
@@ -144,7 +158,14 @@ bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
         }
     }
     before = listing_size(b.listing);
-    if (const int error = convert::write_listing_to(conv, b.listing); error != 0) {
+    int error = 0;
+    try {
+        error = convert::write_listing_to(conv, b.listing);
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory(b, conv);
+        return false;
+    }
+    if (error != 0) {
         b.progress.erase();
         report(b.run, MSG_OPEN_FAILED, list_name, convert::reason_of(error));
         return false;
@@ -243,6 +264,72 @@ Outcome compare_output(const Batch& b, Worker& w, const Target& t, bool clean, s
     return result;
 }
 
+// A file whose mode gives its owner no write permission is left alone,
+// also when root runs zade, whom open() would let write it; so is one the
+// user may not write, though its folder would let it be replaced. False
+// with errno set to the reason.
+bool may_replace(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || ::access(file.c_str(), W_OK) != 0) return false;
+    if ((st.st_mode & S_IWUSR) != 0) return true;
+    errno = EACCES;
+    return false;
+}
+
+// The file a conversion writes into: the temporary file beside the file,
+// or an anonymous one.
+struct Written {
+    std::FILE* out = nullptr;
+    bool beside = false;
+};
+
+void close_written(Worker& w, Written& to) {
+    if (to.out == nullptr) return;
+    if (to.beside) drop_temp(w.temp, to.out, w.conv);
+    else std::fclose(to.out);
+    to.out = nullptr;
+}
+
+// Converts t's file; what it did to it, with the temporary file to put in
+// its place left open in `to.out` when it changed.
+Outcome convert_target(const Batch& b, Worker& w, const Target& t, Written& to) {
+    Conversion& conv = w.conv;
+    if (!read_target(w, t)) return Outcome::failed;
+    // A folder that cannot be written still has its unchanged files
+    // checked: they are converted into an anonymous file instead.
+    to.out = b.check ? nullptr : open_temp_beside(w.temp, t.file, w.source.mode);
+    const int temp_error = errno;
+    to.beside = to.out != nullptr;
+    if (to.out == nullptr) to.out = std::tmpfile();
+    std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
+    if (to.out == nullptr || in == nullptr) {
+        const int e = errno;
+        if (in != nullptr) std::fclose(in);
+        close_written(w, to);
+        conv.report_open_failed(t.shown, convert::reason_of(e));
+        return Outcome::failed;
+    }
+    const bool clean = convert::convert_one_input(conv, in, to.out, t.shown, b.others, b.uses).clean;
+    std::fclose(in);
+    Outcome result = compare_output(b, w, t, clean, to.out);
+    if (b.check || !to.beside) {
+        close_written(w, to);
+        if (!b.check && result == Outcome::changed) {
+            // Why the temporary file could not be made: a folder without
+            // write permission, a full disk.
+            conv.report_open_failed(t.shown, convert::reason_of(temp_error));
+            result = Outcome::failed;
+        }
+        return result;
+    }
+    if (result == Outcome::changed && !may_replace(t.file)) {
+        conv.report_open_failed(t.shown, convert::reason_of(errno));
+        result = Outcome::failed;
+    }
+    if (result == Outcome::failed) close_written(w, to);
+    return result;
+}
+
 void convert_file(Batch& b, Worker& w, std::size_t i) {
     const Target& t = b.files[i];
     Conversion& conv = w.conv;
@@ -250,53 +337,45 @@ void convert_file(Batch& b, Worker& w, std::size_t i) {
     conv.reader.input_name = t.shown;
     w.messages.clear();
     w.diff.clear();
-    if (!read_target(w, t)) {
-        finish_file(b, w, i, Outcome::failed, nullptr);
-        return;
-    }
-    // A folder that cannot be written still has its unchanged files
-    // checked: they are converted into an anonymous file instead.
-    std::FILE* out = b.check ? nullptr : open_temp_beside(w.temp, t.file, w.source.mode);
-    const int temp_error = errno;
-    const bool beside = out != nullptr;
-    if (out == nullptr) out = std::tmpfile();
-    std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
-    if (out == nullptr || in == nullptr) {
-        const int e = errno;
-        if (in != nullptr) std::fclose(in);
-        if (out != nullptr) {
-            if (beside) drop_temp(w.temp, out, w.conv);
-            else std::fclose(out);
-        }
-        conv.report_open_failed(t.shown, convert::reason_of(e));
-        finish_file(b, w, i, Outcome::failed, nullptr);
-        return;
-    }
-    const bool clean = convert::convert_one_input(conv, in, out, t.shown, b.others, b.uses).clean;
-    std::fclose(in);
-    Outcome result = compare_output(b, w, t, clean, out);
-    if (b.check || !beside) {
-        std::fclose(out);
-        if (!b.check && result == Outcome::changed) {
-            // Why the temporary file could not be made: a folder without
-            // write permission, a full disk.
-            conv.report_open_failed(t.shown, convert::reason_of(temp_error));
-            result = Outcome::failed;
-        }
-        finish_file(b, w, i, result, nullptr);
-        return;
-    }
-    // A file the user may not write is left alone, though its folder
-    // would let it be replaced.
-    if (result == Outcome::changed && ::access(t.file.c_str(), W_OK) != 0) {
-        conv.report_open_failed(t.shown, convert::reason_of(errno));
+    Written to;
+    Outcome result = Outcome::failed;
+    try {
+        result = convert_target(b, w, t, to);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out beside the conversion (reading the file, its
+        // diff): the file is left alone with message 2, as a conversion
+        // that runs out is; its buffers go first.
+        close_written(w, to);
         result = Outcome::failed;
+        std::string().swap(w.source.bytes);
+        std::string().swap(w.converted);
+        std::string().swap(w.diff);
+        try {
+            conv.report(MSG_NO_MEMORY);
+        } catch (const std::bad_alloc&) {
+            // Not even the message: the file is left alone all the same.
+        }
     }
-    if (result == Outcome::failed) {
-        drop_temp(w.temp, out, w.conv);
-        out = nullptr;
-    }
-    finish_file(b, w, i, result, out);
+    finish_file(b, w, i, result, to.out);
+}
+
+// The non-static definitions of t's file for -r, in w.found.
+void gather_file(Worker& w, const Target& t) {
+    Conversion& conv = w.conv;
+    conv.reset();
+    conv.reader.input_name = t.shown;
+    if (!read_source(t.file, w.source) || is_binary(w.source.bytes)) return;
+    // Every file's calls count, also those of a file left as it was.
+    to_ansi::read_uses(w.source.bytes, w.uses);
+    std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
+    if (in == nullptr) return;
+    const bool clean = convert::read_definitions(conv, in);
+    std::fclose(in);
+    // The messages come again when the file is converted.
+    w.messages.clear();
+    // A file left as it was still defines what it defines: no
+    // prototype of -f takes the place of its lists.
+    to_ansi::add_headers(w.found, conv.ansi.records(), false, !clean);
 }
 
 // -r, before any file is written: the non-static definitions of every
@@ -308,30 +387,54 @@ void gather(Batch& b, Worker& w) {
         if (ending()) return;
         const std::size_t i = b.next_file.fetch_add(1);
         if (i >= b.files.size()) return;
-        const Target& t = b.files[i];
-        conv.reset();
-        conv.reader.input_name = t.shown;
-        if (!read_source(t.file, w.source) || is_binary(w.source.bytes)) continue;
-        // Every file's calls count, also those of a file left as it was.
-        to_ansi::read_uses(w.source.bytes, w.uses);
-        std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
-        if (in == nullptr) continue;
-        const bool clean = convert::read_definitions(conv, in);
-        std::fclose(in);
-        // The messages come again when the file is converted.
-        w.messages.clear();
-        // A file left as it was still defines what it defines: no
-        // prototype of -f takes the place of its lists.
-        to_ansi::add_headers(w.found, conv.ansi.records(), false, !clean);
+        try {
+            gather_file(w, b.files[i]);
+        } catch (const std::bad_alloc&) {
+            // Without one file's definitions the others would be filled
+            // otherwise: the run ends before any file is written.
+            std::string().swap(w.source.bytes);
+            w.messages.clear();
+            w.out_of_memory = true;
+            b.next_file.store(b.files.size());
+            return;
+        }
     }
 }
 
-// Runs `body` on `count` threads.
+// Runs `body` on `count` threads, or on as many as can be started (each
+// thread's stack takes address space): the bodies take the files one by
+// one, so fewer of them do the same work. None started: on this one.
 template <typename Body>
 void on_threads(std::size_t count, Body body) {
     std::vector<std::thread> pool;
-    for (std::size_t k = 0; k < count; ++k) pool.emplace_back([&body, k] { body(k); });
+    pool.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        try {
+            pool.emplace_back([&body, k] { body(k); });
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    if (pool.empty()) body(0);
     for (std::thread& t : pool) t.join();
+}
+
+// Memory that ran out while file i was put in place or left: its
+// temporary file goes, and it counts as left alone with message 2, so that
+// the files after it still go out.
+void give_up_file(Batch& b, Worker& w, std::size_t i) {
+    if (!w.temp.path.empty()) ::unlink(w.temp.path.c_str());
+    w.temp.path.clear();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (b.results[i].ready) return;
+    try {
+        w.conv.report(MSG_NO_MEMORY);
+    } catch (const std::bad_alloc&) {
+        // Left alone without its message.
+    }
+    publish(b, w, i, Outcome::failed);
 }
 
 void work(Batch& b, Worker& w) {
@@ -344,7 +447,11 @@ void work(Batch& b, Worker& w) {
             std::lock_guard<std::mutex> lock(b.mutex);
             if (b.stop) return;
         }
-        convert_file(b, w, i);
+        try {
+            convert_file(b, w, i);
+        } catch (const std::bad_alloc&) {
+            give_up_file(b, w, i);
+        }
     }
 }
 
@@ -385,6 +492,11 @@ void convert_files(Batch& b, std::size_t count) {
         // The table is complete before any file is filled, so the result
         // depends neither on the order of the files nor on the threads.
         on_threads(count, [&](std::size_t k) { gather(b, *workers[k]); });
+        for (const auto& w : workers) {
+            if (!w->out_of_memory) continue;
+            report_out_of_memory(b, w->conv);
+            end_run(b.check ? STATUS_USAGE : 1);
+        }
         for (const auto& w : workers) {
             others.merge(w->found);
             uses.merge(w->uses);
@@ -433,16 +545,72 @@ int end_status(Batch& b, bool terminal) {
     return b.ok ? 0 : 1;
 }
 
+// Standard error held in memory while the tree is walked.
+struct HeldMessages {
+    explicit HeldMessages(Run& r) : run(r), err(r.err_stream) {
+        held = open_memstream(&bytes, &size);
+        if (held != nullptr) run.err_stream = held;
+    }
+    ~HeldMessages() {
+        run.err_stream = err;
+        if (held != nullptr) std::fclose(held);
+        std::free(bytes);
+    }
+    // What was held goes to the run's message stream.
+    void release() {
+        if (held == nullptr) return;
+        std::fflush(held);
+        std::fwrite(bytes, 1, size, err);
+        std::fflush(err);
+    }
+    Run& run;
+    std::FILE* err;
+    std::FILE* held = nullptr;
+    char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+// The files of the run are known before the message file is opened and the
+// -f files are read: a listing or message file that is one of them would be
+// written while it is converted, and is refused before anything is written.
+bool collect_first(Run& run, const std::vector<std::string>& paths, std::vector<Target>& files) {
+    bool ok = false;
+    {
+        HeldMessages held(run);
+        ok = collect(run, paths, files);
+        const std::string* own = own_file_among(run, files);
+        // A message file that is one of them is not opened: the message
+        // goes to the standard error stream.
+        if (own == &run.settings.error_name) {
+            run.err_stream = held.err;
+            held.release();
+            report(run, MSG_OPEN_FAILED, *own, INPUT_IS_OUTPUT);
+            end_run(STATUS_USAGE);
+        }
+        run.err_stream = held.err;
+        open_error_stream(run);
+        held.err = run.err_stream;
+        held.release();
+        if (own != nullptr) {
+            report(run, MSG_OPEN_FAILED, *own, INPUT_IS_OUTPUT);
+            end_run(STATUS_USAGE);
+        }
+    }
+    read_prototype_files(run);
+    return ok;
+}
+
 }  // namespace
 
 int convert_in_place(Run& run, const std::vector<std::string>& paths, int threads) {
     if (paths.empty()) {
+        open_error_stream(run);
         report(run, MSG_NO_FILES);
         end_run(run.settings.options.on(OPT_CHECK | OPT_DIFF) ? STATUS_USAGE : 1);
     }
     SignalGuard guard;
     std::vector<Target> files;
-    const bool ok = collect(run, paths, files);
+    const bool ok = collect_first(run, paths, files);
     Batch b(run, files);
     b.ok = ok;
     struct stat st {};

@@ -27,6 +27,7 @@ struct Settings {
     std::vector<std::string> prototype_files;  // -f, in order
     std::vector<std::string> plain_args;  // plain arguments no waiting letter took
     int threads = 0;  // -tN: threads of -i, 0 for one per core
+    std::vector<std::string> excludes;  // --exclude: what the tree walks leave
     // Waiting flags of the argument scan.
     bool list_name_waiting = false;
     bool error_name_waiting = false;
@@ -54,6 +55,10 @@ struct Run {
 
 // The name messages give standard output.
 inline constexpr const char* STANDARD_OUTPUT = "-";
+
+// The reason given when the run would write into a file it reads, as cat
+// gives it for the same refusal.
+inline constexpr const char* INPUT_IS_OUTPUT = "input file is output file";
 
 // Writes a message of the run itself (no input line: messages 0, 7 and
 // those about the command line). `reason` follows the name of message 0.

@@ -1,5 +1,6 @@
 #include "driver/tree.h"
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -34,6 +35,35 @@ bool readable_folder(Run& run, const fs::directory_entry& entry) {
     return false;
 }
 
+// --exclude: a pattern without "/" is matched against the name of each file
+// and folder, one with "/" against its path below the folder named, "/"
+// matched by no wildcard; a leading "/" changes nothing, a trailing one
+// matches folders alone. As rsync reads its patterns.
+bool excluded(const std::vector<std::string>& patterns, const std::string& below, bool folder) {
+    for (std::string_view p : patterns) {
+        if (p.size() > 1 && p.back() == '/') {
+            if (!folder) continue;
+            p.remove_suffix(1);
+        }
+        const bool whole = p.find('/') != std::string_view::npos;
+        if (p.size() > 1 && p.front() == '/') p.remove_prefix(1);
+        const std::size_t slash = below.rfind('/');
+        const std::string text = whole || slash == std::string::npos ? below : below.substr(slash + 1);
+        if (::fnmatch(std::string(p).c_str(), text.c_str(), whole ? FNM_PATHNAME : 0) == 0) return true;
+    }
+    return false;
+}
+
+// A folder met in the walk that it does not enter: one whose name begins
+// with "." (.git, .svn, the .pc of quilt, which holds copies of the files),
+// or one --exclude names. A folder named on the command line is entered.
+bool skipped(const Run& run, const fs::directory_entry& entry, const std::string& below) {
+    std::error_code e;
+    const bool folder = !entry.is_symlink(e) && entry.is_directory(e);
+    if (folder && entry.path().filename().string().front() == '.') return true;
+    return excluded(run.settings.excludes, below, folder);
+}
+
 // The files below a folder, without following the links met inside it.
 // False when some part of the tree could not be read.
 bool collect_tree(Run& run, const std::string& root, std::vector<Target>& out) {
@@ -47,7 +77,11 @@ bool collect_tree(Run& run, const std::string& root, std::vector<Target>& out) {
     for (const fs::recursive_directory_iterator end; it != end;) {
         const fs::directory_entry entry = *it;  // a copy: the iterator moves on
         std::error_code e;
-        if (!entry.is_symlink(e) && entry.is_regular_file(e) && is_source_name(entry.path())) {
+        const std::string& path = entry.path().native();
+        const std::string below = path.substr(std::min(path.size(), root.size() + (root.back() == '/' ? 0 : 1)));
+        if (skipped(run, entry, below)) {
+            it.disable_recursion_pending();
+        } else if (!entry.is_symlink(e) && entry.is_regular_file(e) && is_source_name(entry.path())) {
             Target t{entry.path().string(), entry.path(), fs::canonical(entry.path(), e)};
             if (e) t.key = entry.path();
             out.push_back(std::move(t));
@@ -100,15 +134,20 @@ bool collect(Run& run, const std::vector<std::string>& paths, std::vector<Target
     for (Target& t : files)
         if (seen.insert(t.key).second) once.push_back(std::move(t));
     files = std::move(once);
-    // The listing and message files are written by the run, not converted.
-    for (const std::string* own : {&run.settings.list_name, &run.settings.error_name}) {
-        std::error_code ec;
-        if (own->empty()) continue;
-        const fs::path key = fs::canonical(*own, ec);
-        if (ec) continue;
-        std::erase_if(files, [&](const Target& t) { return t.key == key; });
-    }
     return ok;
+}
+
+const std::string* own_file_among(const Run& run, const std::vector<Target>& files) {
+    const Settings& s = run.settings;
+    for (const std::string* own : {&s.error_name, &s.list_name}) {
+        struct stat o {};
+        if (own->empty() || ::stat(own->c_str(), &o) != 0) continue;
+        for (const Target& t : files) {
+            struct stat st {};
+            if (::stat(t.file.c_str(), &st) == 0 && st.st_dev == o.st_dev && st.st_ino == o.st_ino) return own;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace zade::driver

@@ -19,9 +19,14 @@ struct Target {
     std::filesystem::path key;  // the canonical path: a file named twice is one file
 };
 
-// Every file the arguments name, in byte order of their names, each once,
-// without the listing and message files the run writes itself. A name
-// that cannot be read gets message 0 and makes it false.
+// Every file the arguments name, in byte order of their names, each once:
+// below a folder, the *.c and *.h files but those in folders whose names
+// begin with "." and those that --exclude names. A name that cannot be
+// read gets message 0 and makes it false.
 bool collect(Run& run, const std::vector<std::string>& paths, std::vector<Target>& files);
+
+// The message file of -y, else the listing file of -o or -q, when it is
+// one of `files` (the same device and inode); null when neither is.
+const std::string* own_file_among(const Run& run, const std::vector<Target>& files);
 
 }  // namespace zade::driver

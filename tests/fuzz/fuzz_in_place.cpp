@@ -18,6 +18,8 @@
 //   - a listing file that cannot be opened ends -i at the first file with a
 //     block, which and whose followers stay as they were; a message file
 //     that cannot be opened ends the run before anything is touched;
+//   - a listing or message file that is one of the files of the run ends it
+//     with status 2 before anything is written;
 //   - on request the same run on one thread gives the same bytes.
 // The single-file runs name the file as -i shows it, so that the banner of
 // a listing and the messages read the same. ZADE_FUZZ_DEBUG=1 shows the
@@ -288,9 +290,9 @@ Plan plan_from(Cursor& c) {
     pl.again = b2 & 0x80;
     static constexpr unsigned modes[] = {0644, 0755, 0444, 0600};
     pl.a_mode = modes[b3 & 3];
-    // A file its user may not write is left alone with a message, which a
-    // run alone does not give; root may write it.
-    if (pl.a_mode == 0444 && ::geteuid() != 0) pl.a_mode = 0644;
+    // A file its owner may not write is left alone by -i with a message,
+    // which a run alone does not give, also when root runs it.
+    if (pl.a_mode == 0444 && (::geteuid() != 0 || (pl.in_place && !pl.check && !pl.diff))) pl.a_mode = 0644;
     pl.w_names = b3 & 0x04;
     pl.s = b3 & 0x08;
     pl.j0 = b3 & 0x10;
@@ -418,6 +420,22 @@ std::vector<Target> targets_of(const Scratch& sc, const std::vector<std::string>
     for (Target& t : all)
         if (seen.insert(t.real).second) once.push_back(std::move(t));
     return once;
+}
+
+// The -y file, else the listing file, as named, when it is a file of the
+// run before it starts (empty when neither is): the run refuses it.
+std::string own_file_refused(const Scratch& sc, const std::vector<std::string>& named,
+                             const Snapshot& before_full) {
+    std::set<std::string> regular_files;
+    for (const auto& [name, e] : before_full)
+        if (e.kind == 'f') regular_files.insert(name);
+    const Scratch none{sc.root, sc.dir, "", "", "", ""};
+    bool list = false, msg = false;
+    for (const Target& t : targets_of(none, named, regular_files, false)) {
+        list = list || (!sc.list_rel.empty() && t.real == sc.list_rel);
+        msg = msg || (!sc.msg_rel.empty() && t.real == sc.msg_rel);
+    }
+    return msg ? sc.msg_arg : list ? sc.list_arg : std::string();
 }
 
 // The options that the single-file runs share with the run under test.
@@ -635,6 +653,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_same_except(before_full, snapshot(sc.dir), {}, "a run whose -y file cannot be opened");
         if (got.run.status != 1 || !got.run.out.empty() || got.run.err.empty())
             fail("a -y file that cannot be opened did not end the run with a message");
+        remove_root(sc.root);
+        return 0;
+    }
+    if (const std::string refused = own_file_refused(sc, named, before_full); files && !refused.empty()) {
+        // Nothing is written; the refusal is the last message.
+        check_same_except(before_full, snapshot(sc.dir), {}, "a run whose listing or message file it converts");
+        zade::Options o;
+        if (pl.u) o.options |= zade::OPT_UTF8;
+        const std::string want = zade::convert::open_failed_text(o, refused, "input file is output file");
+        if (got.run.status != 2 || !got.run.out.empty() || !(got.run.err + msgs).ends_with(want))
+            fail("a listing or message file that the run converts was not refused", got.run.err + msgs);
         remove_root(sc.root);
         return 0;
     }

@@ -68,7 +68,6 @@ TEST(LongOptions, LayoutColumns) {
         {{"-l100e"}, 100, zade::OPT_LIST_PROTOS, 0},
         {{"-el72"}, 72, zade::OPT_LIST_PROTOS, 0},
         {{"-l7t3"}, 7, 0, 3},
-        {{"-L64"}, 64, 0, 0},
         {{"-l99999999999"}, zade::MAX_LAYOUT_COLUMNS, 0, 0},
         {{"--layout"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
         {{"--layout=60"}, 60, 0, 0},
@@ -86,6 +85,37 @@ TEST(LongOptions, LayoutColumns) {
         // "--layout" (and "-l50") names no file: the number is no plain argument.
         EXPECT_TRUE(run.settings.plain_args.empty()) << c.args[0];
     }
+}
+
+// The letters of the first command line count in either case; the later
+// ones in lower case alone: an upper-case form is ignored with the rest of
+// its argument, so that a compiler's -I. or -Wall names nothing.
+TEST(LongOptions, LaterLettersAreLowerCaseOnly) {
+    const struct {
+        const char* arg;
+        int bits;
+    } rows[] = {
+        {"-I.", 0}, {"-N", 0}, {"-R", 0}, {"-S", 0}, {"-T4", 0}, {"-L64", 0}, {"-U", 0},
+        {"-F", 0}, {"-W", 0}, {"-Iep", 0}, {"-Wall", 0}, {"-Werror", 0}, {"-I/usr/include", 0},
+        {"-L/usr/lib", 0}, {"-UDEBUG", 0}, {"-eI.p", zade::OPT_LIST_PROTOS},
+        {"-AEPV", zade::OPT_TO_KR | zade::OPT_LIST_PROTOS | zade::OPT_PREPROCESS | zade::OPT_KEEP_VOID},
+        {"-in", zade::OPT_IN_PLACE | zade::OPT_CHECK},
+    };
+    for (const auto& row : rows) {
+        zade::driver::Run run;
+        zade::driver::examine_arguments(run, {row.arg, "in.c", "out.c"});
+        const zade::driver::Settings& s = run.settings;
+        EXPECT_EQ(s.options.options, row.bits) << row.arg;
+        EXPECT_EQ(s.threads, 0) << row.arg;
+        EXPECT_TRUE(s.prototype_files.empty() && s.options.promoted_names.empty()) << row.arg;
+        EXPECT_EQ(s.options.layout_columns, zade::Options{}.layout_columns) << row.arg;
+        EXPECT_EQ(s.input_name, "in.c") << row.arg;
+        EXPECT_EQ(s.output_name, "out.c") << row.arg;
+    }
+    // The value of a letter is never read as letters: -oFILE keeps its case.
+    zade::driver::Run run;
+    zade::driver::examine_arguments(run, {"-OProto.H"});
+    EXPECT_EQ(run.settings.list_name, "Proto.H");
 }
 
 }  // namespace

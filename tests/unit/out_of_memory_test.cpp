@@ -1,15 +1,19 @@
 // Memory that runs out in a conversion: message 2 at the line being read,
 // what went out before it stays, and the run ends with status 1, as after
-// any fatal message. The memory runs out for real, under an address-space
-// limit in a child process.
+// any fatal message; in a tree, the file it ran out on is left alone. The
+// memory runs out for real, under an address-space limit in a child
+// process.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,88 @@ TEST(OutOfMemory, EndsTheConversionWithMessageTwoAndStatusOne) {
     if (SANITIZED) GTEST_SKIP() << "the sanitizers' allocators do not throw";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(run_out_of_memory(), ::testing::ExitedWithCode(0), "");
+}
+
+// A tree of two files, one too big to be read under the limit.
+struct BigTree {
+    std::filesystem::path dir;
+    std::vector<std::string> args;
+    int status;
+    bool small_converted;  // -i: the other file is converted all the same
+    std::string out;       // what standard output holds (--diff: among other lines)
+};
+
+constexpr std::string_view OLD_STYLE = "int\nf(a)\nint a;\n{\n}\n";
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Runs zade on the tree with 32 MiB of address space to spare: the 64 MiB
+// file cannot be read, and not every one of the eight threads can get its
+// stack. The exit code tells what was wrong (0: nothing).
+[[noreturn]] void run_on_big_tree(const BigTree& t) {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (in == nullptr || out == nullptr || err == nullptr) std::_Exit(10);
+    rlimit before{};
+    const std::size_t now = address_space_now();
+    if (now == 0 || getrlimit(RLIMIT_AS, &before) != 0) std::_Exit(11);
+    rlimit limited = before;
+    limited.rlim_cur = now + (std::size_t{32} << 20);
+    if (setrlimit(RLIMIT_AS, &limited) != 0) std::_Exit(12);
+    const int status = zade::driver::run_zade(t.args, in, out, err);
+    setrlimit(RLIMIT_AS, &before);
+
+    const std::string message =
+        zade::convert::message_text(zade::Options{}, zade::MSG_NO_MEMORY, {}, (t.dir / "big.c").string(), 0);
+    const std::string small = read_file(t.dir / "small.c");
+    int code = 0;
+    if (status != t.status) code = 2;
+    else if (read_all(err) != message) code = 3;
+    else if ((small != OLD_STYLE) != t.small_converted) code = 4;
+    else if (const std::string o = read_all(out); t.args[0] == "--diff" ? o.find(t.out) == std::string::npos : o != t.out)
+        code = 5;
+    else if (std::filesystem::file_size(t.dir / "big.c") != std::size_t{64} << 20) code = 6;
+    if (code != 0) std::fprintf(stderr, "status %d, messages \"%s\"\n", status, read_all(err).c_str());
+    std::fflush(stderr);
+    // The child runs the test from its start, with a folder of its own.
+    std::error_code ec;
+    std::filesystem::remove_all(t.dir, ec);
+    std::_Exit(code);
+}
+
+// -i, -n and --diff: the file that cannot be read gets message 2 and is
+// left alone, the others are converted (checked) as usual; with -r the
+// definitions of every file are needed first, so the run ends before any
+// file is written.
+TEST(OutOfMemory, FileOfATreeIsLeftWithMessageTwo) {
+    if (SANITIZED) GTEST_SKIP() << "the sanitizers' allocators do not throw";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string pattern = (std::filesystem::temp_directory_path() / "zade-oom-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::string d = dir.string();
+    const std::string small_name = (dir / "small.c").string();
+    const BigTree rows[] = {
+        {dir, {"-i", "-t8", d}, 1, true, ""},
+        {dir, {"-n", "-t8", d}, 2, false, small_name + "\n"},
+        {dir, {"--diff", "-t8", d}, 2, false, "\n-f(a)\n-int a;\n+f(int a)\n"},
+        {dir, {"-i", "-r", "-t8", d}, 1, false, ""},
+    };
+    {
+        std::ofstream big(dir / "big.c", std::ios::binary);
+        const std::string line(63, ' ');
+        for (int i = 0; i < (1 << 20); ++i) big << line << '\n';
+    }
+    for (const BigTree& row : rows) {
+        std::ofstream(dir / "small.c", std::ios::binary) << OLD_STYLE;
+        SCOPED_TRACE(row.args[0]);
+        EXPECT_EXIT(run_on_big_tree(row), ::testing::ExitedWithCode(0), "");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+/* prototypes */
+extern int old(int a,char *b);

@@ -14,6 +14,9 @@
 #   expected/status   exit status (absent: 0)
 #   expected/files/   files that must exist afterwards with these bytes
 #   expected/absent   names of files that must not exist afterwards
+#   pending           a case that fails until a fault is mended: while it
+#                     fails the run is reported as skipped (status 77); once
+#                     it passes it fails, until the file is removed
 set -u
 bin=$1
 case_dir=$(cd "$2" && pwd)
@@ -82,5 +85,13 @@ if [ -f "$exp/absent" ]; then
             fail=1
         fi
     done < "$exp/absent"
+fi
+if [ -f "$case_dir/pending" ]; then
+    if [ "$fail" = 1 ]; then
+        echo "--- pending: $(head -1 "$case_dir/pending")"
+        exit 77
+    fi
+    echo "--- passes now: remove its file pending"
+    exit 1
 fi
 exit $fail

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/keeps_words.h"
 #include "driver/driver.h"
 #include "scan/scanner.h"
 #include "to_ansi/prototypes.h"
@@ -126,6 +127,19 @@ void check_block_scan(std::string_view text, std::uint8_t how) {
     }
 }
 
+// In the default direction, without -w, the output keeps every word of
+// the input (see keeps_words.h); a run that ended with a message keeps no
+// promise.
+void check_keeps_words(const std::vector<std::string>& args, std::string_view text, std::string_view out) {
+    if (!zade_test::keeps_words_checked()) return;
+    const std::string why = zade_test::lost_words(text, out, zade_test::rules_for(args));
+    if (why.empty()) return;
+    std::fprintf(stderr, "the conversion lost words of its input (zade");
+    for (const std::string& arg : args) std::fprintf(stderr, " '%s'", arg.c_str());
+    std::fprintf(stderr, "):\n%s", why.c_str());
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -190,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != 0 && status != 1) std::abort();
     // Every message ends its line.
     if (err_len > 0 && err_buf[err_len - 1] != '\n') std::abort();
+    if (status == 0) check_keeps_words(args, text, std::string_view(out_buf, out_len));
 
     const bool layout = std::find(args.begin(), args.end(), "-l") != args.end() ||
                         std::find(args.begin(), args.end(), "-l40") != args.end();

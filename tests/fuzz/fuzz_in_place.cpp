@@ -72,6 +72,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/keeps_words.h"
 #include "convert/messages.h"
 #include "diff/unified_diff.h"
 #include "driver/driver.h"
@@ -453,6 +454,22 @@ std::vector<std::string> common_options(const Plan& pl) {
     return o;
 }
 
+// In the default direction, without -w, every file converted in place
+// keeps every word it held (see keeps_words.h); one left alone keeps them
+// all anyway.
+void check_keeps_words(const Plan& pl, const std::vector<Target>& targets, const Snapshot& before,
+                       const Snapshot& after) {
+    if (!zade_test::keeps_words_checked()) return;
+    const zade_test::Rules rules = zade_test::rules_for(common_options(pl));
+    for (const Target& t : targets) {
+        const auto was = before.find(t.real);
+        const auto now = after.find(t.real);
+        if (was == before.end() || now == after.end()) continue;
+        const std::string why = zade_test::lost_words(was->second.data, now->second.data, rules);
+        if (!why.empty()) fail("a file converted in place lost words", t.shown + ":\n" + why);
+    }
+}
+
 std::vector<std::string> run_args(const Plan& pl, const Scratch& sc, const std::vector<std::string>& named,
                                   int threads) {
     std::vector<std::string> opts;
@@ -678,6 +695,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!writes_nothing)
         for (const Target& t : targets) converted.insert(t.real);
     check_same_except(before, got.rest, converted, writes_nothing ? "a run that writes nothing" : "-i");
+    if (!writes_nothing) check_keeps_words(pl, targets, before, got.rest);
     if (writes_nothing && (got.list_exists != list_existed || listed.size() != 0))
         fail("-n or --diff wrote a listing");
 

@@ -1,6 +1,7 @@
 // Properties of whole runs on generated inputs: text the converters never
-// touch passes unchanged, converted output converts to itself, and a file
-// receives the same bytes as the standard streams.
+// touch passes unchanged, converted output converts to itself, no word of
+// the input is lost, and a file receives the same bytes as the standard
+// streams.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/keeps_words.h"
 #include "convert/reader.h"
 #include "driver/driver.h"
 #include "stream_text.h"
@@ -357,6 +359,81 @@ TEST(Property, ConvertedSourceConvertsToItself) {
         const Outcome listed_once = run_zade({"-e"}, source);
         const Outcome listed_twice = run_zade({"-e"}, first.out);
         ASSERT_EQ(listed_twice.out, listed_once.out) << "source:\n" << source;
+    }
+}
+
+// The option sets of the default direction that the rule that no word is
+// lost holds for: all but -w, which turns "char" into "int".
+std::vector<std::vector<std::string>> keeping_modes() {
+    return {{},           {"-p"},       {"-e"},        {"-l"},   {"-s"},       {"-r"},
+            {"-l", "-s", "-e"}, {"-p", "-dMSDOS", "-e"}, {"-r", "-l"}, {"-x"}, {"-l40", "-j0"}};
+}
+
+void expect_keeps_words(const std::string& source, int sample) {
+    for (const auto& mode : keeping_modes()) {
+        const Outcome r = run_zade(mode, source);
+        if (r.status != 0) continue;  // a message: no promise about the output
+        const std::string lost = zade_test::lost_words(source, r.out, zade_test::rules_for(mode));
+        ASSERT_EQ(lost, "") << "sample " << sample << ", " << join_args(mode) << "\n"
+                            << source << "\n--- output:\n" << r.out;
+    }
+}
+
+TEST(Property, ConversionKeepsEveryWord) {
+    Rng rng(1621);
+    for (int sample = 0; sample < 150; ++sample) expect_keeps_words(kr_file(rng), sample);
+}
+
+// Text between a header's list and its brace that is no plain declaration,
+// or declarations with comments where they rarely stand: each piece holds
+// words that a conversion must not drop.
+const char* const ODD_PIECES[] = {
+    "MAC\n",
+    "__GDEF\n",
+    "/* a,\n * b */\n",
+    "/* one, two */\n",
+    "int unused;\n",
+    "char *spare, *other;\n",
+    "\t/* x */ /* y\n\t * z, w */\n",
+    "// q */ r\n",
+    "/**/\n",
+    "#ifdef V\n",
+    "#endif\n",
+    "/*const*/ ",
+    "int k /* the k */;\n",
+    "long m\n/* m, o */\n",
+    "int a;\n",
+    "register int s;\n",
+    "DECL(x);\n",
+};
+
+// An old-style definition with odd pieces among its declarations.
+std::string odd_definition(Rng& rng, int index) {
+    std::string text = kr_definition(rng, index);
+    const std::size_t brace = text.find("\n{");
+    std::size_t at = text.find(")\n");
+    if (brace == std::string::npos || at == std::string::npos || at > brace) return text;
+    for (std::size_t n = 1 + rng.below(3); n > 0; --n) {
+        // At a line start between the list and the brace.
+        std::size_t line = at + 2;
+        const std::size_t span = brace + 1 - line;
+        std::size_t pick = line + rng.below(span + 1);
+        pick = text.rfind('\n', pick - 1) + 1;
+        if (pick < line) pick = line;
+        text.insert(pick, rng.pick(ODD_PIECES));
+    }
+    return text;
+}
+
+// Fails today: the converters lose the words of some odd pieces. Enable
+// once they keep them all.
+TEST(Property, DISABLED_ConversionKeepsEveryWordOfOddText) {
+    Rng rng(3232);
+    for (int sample = 0; sample < 300; ++sample) {
+        std::string source = "#define MAC\n#define __GDEF\n";
+        const std::size_t items = 1 + rng.below(4);
+        for (std::size_t i = 0; i < items; ++i) source += odd_definition(rng, static_cast<int>(i)) + "\n";
+        expect_keeps_words(source, sample);
     }
 }
 

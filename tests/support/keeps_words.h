@@ -368,11 +368,10 @@ inline std::string lost_words(std::string_view input, std::string_view output, c
     return why;
 }
 
-// Whether the fuzz targets check the rule: off while the converters still
-// lose words in the known cases (tests/e2e/cases/ansi_keeps_words_*); turn
-// it on here when they pass. ZADE_KEEPS_WORDS=1 in the environment turns
-// it on for one run, =0 off.
-inline constexpr bool KEEPS_WORDS_BY_DEFAULT = false;
+// Whether the fuzz targets check the rule (the cases that showed where it
+// failed are tests/e2e/cases/ansi_keeps_words_*). ZADE_KEEPS_WORDS=0 in
+// the environment turns it off for one run, =1 on.
+inline constexpr bool KEEPS_WORDS_BY_DEFAULT = true;
 
 inline bool keeps_words_checked() {
     const char* env = std::getenv("ZADE_KEEPS_WORDS");

@@ -427,7 +427,7 @@ std::string odd_definition(Rng& rng, int index) {
 
 // Fails today: the converters lose the words of some odd pieces. Enable
 // once they keep them all.
-TEST(Property, DISABLED_ConversionKeepsEveryWordOfOddText) {
+TEST(Property, ConversionKeepsEveryWordOfOddText) {
     Rng rng(3232);
     for (int sample = 0; sample < 300; ++sample) {
         std::string source = "#define MAC\n#define __GDEF\n";

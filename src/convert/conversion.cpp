@@ -196,7 +196,8 @@ bool Conversion::dispatch_line(Line& in, std::string& out) {
     const bool directive = in_code && !in.continues;
     // in_define still set means this line continues the one before.
     const bool opens_directive = directive && !st.in_define;
-    // One joined to code before it is kept from the converters all the same.
+    // A "#" line joined to code before it is kept from the converters all
+    // the same.
     if (in_code) st.in_define = true;
     if (!options.on(OPT_PREPROCESS) || st.comment_depth != 0) {
         if (opens_directive) follow_branch(*this, in.text, p);

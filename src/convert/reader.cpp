@@ -115,7 +115,7 @@ void take_plain_lines(Reader& reader, std::size_t length, int count) {
     Output& out = reader.output;
     out.out_buffer.append(reader.buf.data() + reader.pos, length);
     // Whole lines: the last byte is the last one's LF.
-    const std::string_view taken(reader.buf.data() + reader.pos, length - 1);
+    const std::string_view taken(reader.buf.data() + reader.pos, length > 0 ? length - 1 : 0);
     if (ends_with_backslash(taken)) {
         const std::size_t nl = taken.rfind('\n');
         reader.after_backslash = joins_next_line(taken.substr(nl == npos ? 0 : nl + 1), reader.sjis_source);

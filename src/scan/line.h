@@ -30,8 +30,8 @@ inline constexpr std::size_t DECL_SIZE = 1024;   // usual size of one table entr
 // which keeps the lines it does not convert as they were, `cr_lf` marks a
 // line that ended with CR LF and `unended` the last line without a line
 // end: they are written so. `continues`: the line before it in the input
-// ended with a backslash, which splices the two before any directive is
-// read, so this line begins no directive whatever it holds.
+// ended with a backslash, and a compiler splices the two before it reads
+// any directive: this line begins none, whatever it holds.
 struct Line {
     std::string text;
     std::uint64_t seq = 0;

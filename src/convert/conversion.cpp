@@ -18,6 +18,7 @@ Conversion::Conversion(const Options& opt, const to_ansi::Prototypes* prototypes
     reset();
     reader.keep_ends = options.on(OPT_LAYOUT);
     reader.sjis_source = options.sjis_source;
+    conds.sjis_source = options.sjis_source;
 }
 
 void Conversion::reset() {
@@ -212,6 +213,7 @@ bool Conversion::dispatch_line(Line& in, std::string& out) {
     if (hash && in.continues) {
         out = in.text;
         if (cond::in_active_branch(conds)) from = 0;
+        else cond::skip_line(conds, in.text);
     } else {
         from = cond::filter_line(conds, symbols, *this, in, out);
     }
@@ -239,6 +241,7 @@ bool Conversion::take_inactive_lines(std::string_view block, std::string_view& l
             return true;
         }
         continues = joins_next_line(line, options.sjis_source);
+        cond::skip_line(conds, line);
         last = line;
         length = end + 1;
         ++count;

@@ -11,6 +11,30 @@ CondState top(const CondStack& cs) { return cs.levels[static_cast<std::size_t>(c
 
 bool is_active(CondState state) { return state == CondState::none || state == CondState::taken; }
 
+// The lines at such a level are skipped (a #define's are not).
+bool is_skipping(CondState state) {
+    return state == CondState::seeking || state == CondState::done || state == CondState::off;
+}
+
+// Index after the quote `q` that goes on at i (its opening quote before
+// i), or npos when the text ends first. A backslash passes over the byte
+// after it, unless it is the second byte of a Shift-JIS character.
+std::size_t quote_end(std::string_view text, std::size_t i, char q, bool sjis) {
+    for (; i < text.size(); ++i) {
+        if (text[i] == q) return i + 1;
+        if (text[i] != '\\') continue;
+        if (sjis && i > 0 && is_sjis_lead(static_cast<unsigned char>(text[i - 1]))) continue;
+        ++i;
+    }
+    return npos;
+}
+
+// Whether a backslash after a lead byte is a Shift-JIS character's
+// second byte on this line.
+bool reads_sjis(std::string_view text, int sjis_source) {
+    return sjis_source == 1 || (sjis_source == 2 && !is_utf8(text));
+}
+
 // The state of a level whose condition holds or not.
 CondState taken_if(bool holds) { return holds ? CondState::taken : CondState::seeking; }
 
@@ -41,6 +65,7 @@ constexpr Keyword KEYWORDS[] = {
 void reset(CondStack& cs) {
     cs.levels.fill(CondState::none);
     cs.top_level = 0;
+    cs.skipped_open = 0;
 }
 
 DirKind directive_kind(std::string_view text, std::size_t* after) {
@@ -126,9 +151,57 @@ std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, con
 
 bool has_room(const CondStack& cs) { return cs.top_level + 1 < COND_STACK_SIZE; }
 
+void skip_line(CondStack& cs, std::string_view text) {
+    const bool joins = joins_next_line(text, cs.sjis_source);
+    const char open = cs.skipped_open;
+    cs.skipped_open = 0;
+    std::size_t i = 0;
+    if (open == '/') {
+        if (joins) cs.skipped_open = '/';
+        return;
+    }
+    if (open == '*') {
+        i = lex::comment_close(text, 0);
+        if (i == npos) {
+            cs.skipped_open = '*';
+            return;
+        }
+        i += 2;
+    } else if (open != 0) {
+        i = quote_end(text, 0, open, reads_sjis(text, cs.sjis_source));
+        if (i == npos) {
+            if (joins) cs.skipped_open = open;
+            return;
+        }
+    }
+    while (i < text.size()) {
+        if (is_quote(text[i])) {
+            const char q = text[i];
+            i = quote_end(text, i + 1, q, reads_sjis(text, cs.sjis_source));
+            if (i == npos && joins) cs.skipped_open = q;
+        } else if (lex::opens_line_comment(text, i)) {
+            if (joins) cs.skipped_open = '/';
+            return;
+        } else if (lex::opens_block_comment(text, i)) {
+            i = lex::block_comment_end(text, i);
+            if (i == npos) cs.skipped_open = '*';
+        } else {
+            ++i;
+        }
+    }
+}
+
 std::size_t filter_text(CondStack& cs, Symbols& symbols, Reporter& reporter, std::string_view text) {
     const std::size_t lead = skip_blanks(text);
+    // In an inactive branch a line that goes on a comment or a quote of
+    // the line before begins no directive.
+    if (is_skipping(top(cs)) && cs.skipped_open != 0) {
+        skip_line(cs, text);
+        return npos;
+    }
     const std::size_t name_end = process_directive(cs, symbols, reporter, text.substr(lead));
+    // A directive line's comment goes on over the lines it leaves inactive.
+    if (is_skipping(top(cs))) skip_line(cs, text);
     const bool directive = lead < text.size() && text[lead] == '#';
     switch (top(cs)) {
     case CondState::none:

@@ -41,6 +41,13 @@ inline constexpr int COND_STACK_SIZE = 64;
 struct CondStack {
     std::array<CondState, COND_STACK_SIZE> levels{};
     int top_level = 0;  // the index of the innermost level
+    // The lines of an inactive branch are read for their comments and
+    // quotes alone, as a compiler reads the lines it skips, so that a "#"
+    // line inside a comment begun on one is no directive: what goes on
+    // past the last of them ('*' a block comment; a line comment '/' or a
+    // quote, '"' or '\'', that a backslash joins to the next line), or 0.
+    char skipped_open = 0;
+    int sjis_source = 2;  // as Options holds it: which backslashes join lines
 };
 
 void reset(CondStack& cs);
@@ -86,5 +93,10 @@ std::size_t filter_text(CondStack& cs, Symbols& symbols, Reporter& reporter, std
 
 // Whether a directive may open one more level without message 4.
 bool has_room(const CondStack& cs);
+
+// Follows the comments and quotes of a line of an inactive branch into
+// skipped_open. A quote that no backslash carries over the line's end
+// ends there, as in the text a compiler skips.
+void skip_line(CondStack& cs, std::string_view text);
 
 }  // namespace zade::cond

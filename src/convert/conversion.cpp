@@ -18,6 +18,8 @@ Conversion::Conversion(const Options& opt, const to_ansi::Prototypes* prototypes
     : options(opt), ansi(options, input, prototypes) {
     reset();
     reader.keep_ends = options.on(OPT_LAYOUT);
+    reader.sjis_source = options.sjis_source;
+    conds.sjis_source = options.sjis_source;
 }
 
 void Conversion::reset() {
@@ -192,19 +194,35 @@ bool Conversion::dispatch_line(Line& in, std::string& out) {
         return true;
     }
     // Every preprocessor line, not only #define, is kept from the
-    // converters: its parentheses are never a parameter list.
+    // converters: its parentheses are never a parameter list. A "#" in a
+    // comment or a string, or on a line that a backslash joins to the one
+    // before, begins none.
     std::size_t p = skip_blanks(in.text);
-    const bool directive =
-        p < in.text.size() && in.text[p] == '#' && st.comment_depth == 0 && !st.in_string;
+    const bool hash = p < in.text.size() && in.text[p] == '#';
+    const bool in_code = hash && st.comment_depth == 0 && !st.in_string;
+    const bool directive = in_code && !in.continues;
     // in_define still set means this line continues the one before.
     const bool opens_directive = directive && !st.in_define;
-    if (directive) st.in_define = true;
+    // A "#" line joined to code before it is kept from the converters all
+    // the same.
+    if (in_code) st.in_define = true;
     if (!options.on(OPT_PREPROCESS) || st.comment_depth != 0) {
         if (opens_directive) follow_branch(*this, in.text, p);
         scan::scan_line(scanner, options, *this, Pos{&in, 0}, out);
         return false;
     }
-    const std::size_t from = cond::filter_line(conds, symbols, *this, in, out);
+    // A "#" line that a backslash joins to the line before is text of its
+    // branch as any other. After a string the scanner finds open, one is a
+    // directive still: no backslash carried the string over its line's end,
+    // and a compiler ends it there.
+    std::size_t from = npos;
+    if (hash && in.continues) {
+        out = in.text;
+        if (cond::in_active_branch(conds)) from = 0;
+        else cond::skip_line(conds, in.text);
+    } else {
+        from = cond::filter_line(conds, symbols, *this, in, out);
+    }
     if (from != npos) {
         if (from > 0) write_out(output, std::string_view(in.text).substr(0, from));
         scan::scan_line(scanner, options, *this, Pos{&in, from}, out);
@@ -217,16 +235,19 @@ bool Conversion::take_inactive_lines(std::string_view block, std::string_view& l
     // among them matters, and it takes the way of every line.
     std::size_t length = 0;
     int count = 0;
+    bool continues = block_line_continues(reader);
     for (;;) {
         const void* nl = std::memchr(block.data() + length, '\n', block.size() - length);
         if (nl == nullptr) break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - block.data());
         const std::string_view line = block.substr(length, end - length);
         const std::size_t lead = skip_blanks(line);
-        if (lead < line.size() && line[lead] == '#') {
+        if (lead < line.size() && line[lead] == '#' && !continues) {
             if (count > 0) take_plain_lines(reader, length, count);
             return true;
         }
+        continues = joins_next_line(line, options.sjis_source);
+        cond::skip_line(conds, line);
         last = line;
         length = end + 1;
         ++count;
@@ -261,8 +282,9 @@ bool Conversion::copy_unchanged_lines() {
             continue;
         }
         // skip_blanks stops at a newline: a "#" found is on the first line.
+        // One that a backslash joins to the line before is its text.
         const std::size_t first = skip_blanks(block);
-        const bool hash = first < block.size() && block[first] == '#';
+        const bool hash = first < block.size() && block[first] == '#' && !block_line_continues(reader);
         const bool outside = st.comment_depth == 0 && !st.in_string && !st.in_define;
         if (filtered && hash && outside) {
             if (!take_filtered_directive(block, last) || cond::in_macro(conds)) break;

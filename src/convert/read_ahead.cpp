@@ -50,6 +50,8 @@ void ReadAhead::push_back_rest(std::string_view text, const Line& from) {
     first.eol = eol;
     first.cr_lf = cr_lf;
     first.unended = unended;
+    // The rest of a line begins after its brace, at no line's start.
+    first.continues = false;
 }
 
 bool ReadAhead::take_line(Line& line) {
@@ -60,6 +62,7 @@ bool ReadAhead::take_line(Line& line) {
         line.eol = first.eol;
         line.cr_lf = first.cr_lf;
         line.unended = first.unended;
+        line.continues = first.continues;
         queue_head = physical(1);
         --pending_count;
         return true;

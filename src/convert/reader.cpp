@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/text_utils.h"
+
 namespace zade::convert {
 
 namespace {
@@ -17,6 +19,7 @@ bool read_block(Reader& reader, Reporter& reporter) {
         reader.file = reader.in_stream;
         reader.pos = reader.len = 0;
         reader.eof = false;
+        reader.after_backslash = false;
     }
     if (reader.pos < reader.len) return true;
     if (reader.eof) return false;
@@ -95,6 +98,8 @@ bool read_line(Reader& reader, Reporter& reporter, Line& buffer) {
     if (!any) return false;
     ++reader.line_number;
     buffer.seq = reader.next_seq++;
+    buffer.continues = reader.after_backslash;
+    reader.after_backslash = joins_next_line(text, reader.sjis_source);
     return true;
 }
 
@@ -109,6 +114,14 @@ std::string_view unread_block(const Reader& reader) {
 void take_plain_lines(Reader& reader, std::size_t length, int count) {
     Output& out = reader.output;
     out.out_buffer.append(reader.buf.data() + reader.pos, length);
+    // Whole lines: the last byte is the last one's LF.
+    const std::string_view taken(reader.buf.data() + reader.pos, length > 0 ? length - 1 : 0);
+    if (ends_with_backslash(taken)) {
+        const std::size_t nl = taken.rfind('\n');
+        reader.after_backslash = joins_next_line(taken.substr(nl == npos ? 0 : nl + 1), reader.sjis_source);
+    } else {
+        reader.after_backslash = false;
+    }
     reader.pos += length;
     reader.line_number += count;
     reader.next_seq += static_cast<std::uint64_t>(count);
@@ -122,6 +135,7 @@ void reset_line(Line& line) {
     line.eol = '\n';
     line.cr_lf = false;
     line.unended = false;
+    line.continues = false;
 }
 
 void reset_reader(Reader& reader) {
@@ -130,6 +144,7 @@ void reset_reader(Reader& reader) {
     reader.file = nullptr;
     reader.pos = reader.len = 0;
     reader.eof = false;
+    reader.after_backslash = false;
 }
 
 }  // namespace zade::convert

@@ -29,6 +29,11 @@ struct Reader {
     bool keep_ends = false;  // a CR LF, and no end at the end, are read as such (-l)
     long long line_number = 0;  // physical lines read so far: past 2^31 in a long run
     std::uint64_t next_seq = 1;  // the seq of the next line read
+    // The last line read or taken ended with a backslash that joins the
+    // next one to it (Line::continues), a Shift-JIS character's second byte
+    // read as sjis_source says (as Options holds it).
+    bool after_backslash = false;
+    int sjis_source = 2;
 
     Output& output;
     std::FILE* file = nullptr;  // the stream the block was read from
@@ -58,6 +63,9 @@ std::string_view unread_block(const Reader& reader);
 // Takes `length` bytes, `count` whole lines, from the start of the unread
 // block as they stand, and writes them out in one piece.
 void take_plain_lines(Reader& reader, std::size_t length, int count);
+
+// Whether the first line of the unread block continues the one before it.
+inline bool block_line_continues(const Reader& reader) { return reader.after_backslash; }
 
 // A line buffer to its start value, with room for a line the converters
 // read whole.

@@ -29,13 +29,16 @@ inline constexpr std::size_t DECL_SIZE = 1024;   // usual size of one table entr
 // a last line without one), or '\r' for a CR that no LF followed. With -l,
 // which keeps the lines it does not convert as they were, `cr_lf` marks a
 // line that ended with CR LF and `unended` the last line without a line
-// end: they are written so.
+// end: they are written so. `continues`: the line before it in the input
+// ended with a backslash, and a compiler splices the two before it reads
+// any directive: this line begins none, whatever it holds.
 struct Line {
     std::string text;
     std::uint64_t seq = 0;
     char eol = '\n';
     bool cr_lf = false;
     bool unended = false;
+    bool continues = false;
 };
 
 // The bytes written after the text of `line`.

@@ -55,8 +55,6 @@ void branch_closed(Scanner& sc) {
 
 namespace {
 
-bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Is a backslash after `prev` the second byte of a Shift-JIS character?
 // By default only on a line that is not UTF-8: line_is_utf8 says, and it is
 // asked only here, after a lead byte, so that other lines cost nothing.
@@ -429,6 +427,11 @@ private:
     [[gnu::always_inline]] bool at_newlines(std::size_t base, MarkMask bits) {
         if (!at_newline(base + static_cast<std::size_t>(std::countr_zero(bits)))) return false;
         bits &= bits - 1;
+        // A line comment joined to the next line ends with it.
+        if (bits != 0 && st_.comment_depth == -1) {
+            if (!at_newline(base + static_cast<std::size_t>(std::countr_zero(bits)))) return false;
+            bits &= bits - 1;
+        }
         if (bits == 0) return true;
         static_assert(CONVERT_LIMIT >= MARK_WORD, "lines within a word are short enough");
         const std::size_t last = base + MARK_WORD - 1 - static_cast<std::size_t>(std::countl_zero(bits));
@@ -455,8 +458,9 @@ private:
         const bool any = bits != 0;
         const std::size_t first = base + static_cast<std::size_t>(std::countr_zero(bits));
         if (any & (first - line_start_ > CONVERT_LIMIT)) return false;
-        // A line comment and an escape end with their line.
-        st_.comment_depth = any & (st_.comment_depth == -1) ? 0 : st_.comment_depth;
+        // A line comment and an escape end with their line; a backslash
+        // that joins the next line to a comment can only end the first.
+        if (any & (st_.comment_depth == -1)) st_.comment_depth = line_comment_goes_on(first, bits) ? -1 : 0;
         escaped_ = any ? none : escaped_;
         const std::size_t last = base + MARK_WORD - 1 - static_cast<std::size_t>(std::countl_zero(bits));
         const MarkMask before_last = bits & ~(MarkMask{1} << ((last - base) & (MARK_WORD - 1)));
@@ -467,6 +471,18 @@ private:
         line_start_ = any ? last + 1 : line_start_;
         if (any) keep_line_state();
         return true;
+    }
+
+    // Whether a line comment goes on past the newlines of `bits`, the first
+    // at `first`: only over one, which a backslash joins to the next line
+    // (no backslash stands between them, a mark each would stop at).
+    bool line_comment_goes_on(std::size_t first, MarkMask bits) const {
+        return (bits & (bits - 1)) == 0 && joins_next(first);
+    }
+
+    // A backslash joins the line that ends at the newline `nl` to the next.
+    bool joins_next(std::size_t nl) const {
+        return joins_next_line(block_.substr(line_start_, nl - line_start_), opt_.sjis_source);
     }
 
     // Some byte from `from` to `to` is neither blank nor a newline.
@@ -513,8 +529,9 @@ private:
             event_at_ = none;
             known_ = false;
         }
-        // A line comment and an escape end with their line.
-        if (st_.comment_depth == -1) st_.comment_depth = 0;
+        // A line comment (unless a backslash joins the next line to it)
+        // and an escape end with their line.
+        if (st_.comment_depth == -1 && !joins_next(at)) st_.comment_depth = 0;
         escaped_ = none;
         ++lines_;
         last_line_ = line_start_;
@@ -732,7 +749,9 @@ public:
         if (queued_) return;
         const std::string& last = p_.line->text;
         if (from_ < last.size()) dst_.append(last, from_, last.size() - from_);
-        if (st_.comment_depth == -1) st_.comment_depth = 0;
+        // A line comment ends with its line, unless a backslash joins the
+        // next line to it.
+        if (st_.comment_depth == -1 && !joins_next_line(last, opt_.sjis_source)) st_.comment_depth = 0;
         // A backslash at the end of a line escapes the line break only.
         st_.escape_pending = false;
     }

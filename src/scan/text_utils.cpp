@@ -5,6 +5,13 @@
 
 namespace zade {
 
+bool joins_next_line(std::string_view line, int sjis_source) {
+    if (!ends_with_backslash(line)) return false;
+    if (sjis_source == 0 || line.size() < 2 || !is_sjis_lead(static_cast<unsigned char>(line[line.size() - 2])))
+        return true;
+    return sjis_source == 2 && is_utf8(line);
+}
+
 bool is_utf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();

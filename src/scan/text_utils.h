@@ -29,6 +29,15 @@ inline std::size_t skip_blanks(std::string_view text) {
 // True when the text's last character is a backslash.
 inline bool ends_with_backslash(std::string_view text) { return !text.empty() && text.back() == '\\'; }
 
+// A byte that begins a two-byte Shift-JIS character.
+inline bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// True when the line ends with a backslash that joins the next line to it,
+// as a compiler splices lines before it reads any; not when the backslash
+// is the second byte of a Shift-JIS character, as the scanner's escapes
+// tell it (sjis_source as Options holds it).
+bool joins_next_line(std::string_view line, int sjis_source);
+
 // True when text is valid UTF-8: no overlong form, no surrogate, nothing
 // past U+10FFFF (plain ASCII is too).
 bool is_utf8(std::string_view text);

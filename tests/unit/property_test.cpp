@@ -573,6 +573,9 @@ const std::string CONDITIONAL_LINES[] = {
     "#define F(x) /* a body ( { */ ((x) + 1)", "#define S \"#endif ( {\"", "# if A /* a comment",
     " * #else inside it */", "/* a comment", "#endif in a comment", "*/", "#pragma once",
     "#define \x95\\ odd", "int g(a) int a; { return a; }", "{", "}",
+    // A backslash joins the next line, "#" or not, to a string or a line
+    // comment; the second byte of a Shift-JIS character joins none.
+    "char *s = \"a\\n\\", "#endif\\n\\", "\";", "// in C:\\SRC\\", "int m; // \x95\\",
 };
 
 TEST(Property, ConditionalsReadTheSameOnBothPaths) {
@@ -582,7 +585,7 @@ TEST(Property, ConditionalsReadTheSameOnBothPaths) {
     // same output).
     Rng rng(4242);
     const std::vector<std::vector<std::string>> modes = {
-        {"-p"}, {"-p", "-dA"}, {"-p", "-e"}, {"-p", "-dA", "-dB", "-e"},
+        {"-p"}, {"-p", "-dA"}, {"-p", "-e"}, {"-p", "-dA", "-dB", "-e"}, {"-p", "-j0"},
     };
     for (int sample = 0; sample < 60; ++sample) {
         std::string text;

@@ -139,6 +139,19 @@ TEST_F(ScannerTest, CommentsNestAndEndWhereTheyShould) {
         {"comment_opener_inside_string", {{"s = \"/*\";", comment_at(0)}}},
         {"quote_inside_comment", {{"/* it's \"quoted */ x", comment_at(0)}}},
         {"brace_inside_comment", {{"/* { */", braces_at(0)}}},
+        // A backslash at its end joins the next line to a line comment, as
+        // a compiler splices the two before it reads the comment: what the
+        // next line holds is comment too, and the comment ends with it.
+        {"line_comment_joined_to_next_line",
+         {{"// in C:\\SRC\\", comment_at(-1)}, {"#define BEGIN { \" (", comment_at(0)}, {"{", braces_at(1)}}},
+        {"line_comment_joined_twice", {{"// a \\", comment_at(-1)}, {"b \\", comment_at(-1)}, {"c", comment_at(0)}}},
+        // An escaped backslash is still the line's last byte.
+        {"line_comment_after_two_backslashes", {{"// a \\\\", comment_at(-1)}, {"", comment_at(0)}}},
+        // The second byte of a Shift-JIS character joins nothing.
+        {"line_comment_ends_at_shift_jis_trail", {{"// \x95\\", comment_at(0)}, {"{", braces_at(1)}}},
+        {"line_comment_joined_at_0x5c_without_shift_jis",
+         {{"// \x95\\", comment_at(-1)}, {"{", comment_at(0)}},
+         0},
     };
     for (const Row& row : rows) run_row(row);
 }
@@ -407,15 +420,17 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
     using namespace std::string_literals;
     const std::string alphabet = "\"'(){}/*\\;# xv\x83\x5c\x95\xe0" "a_1\t\n\n\0\r"s;
     // UTF-8 characters whose last byte is a Shift-JIS lead, backslashes and
-    // quotes after them, and now and then a byte that makes a line no UTF-8.
+    // quotes after them, and now and then a byte that makes a line no UTF-8;
+    // a backslash that joins a "#" line to a string or a line comment.
     const std::vector<std::string> utf8_tokens = {"\xC3\x81", "\xE3\x81\x9C", "\xF0\x9F\x98\x80", "\\",
                                                   "\\", "\"", "\"", "\n", "a", "{", "}", "/*",
-                                                  "*/", "//", " ", "\0"s};
+                                                  "*/", "//", " ", "\0"s, "\\\n#"};
     // Converting to old style the header state matters too: words that
-    // begin declarations and headers, and void.
+    // begin declarations and headers, and void; and a joined "#" line.
     const std::vector<std::string> tokens = {"int ", "f", "(", ")", "void", "void ", "char *", ";", "{", "}",
                                              "\n", "/*", "*/", "//", "\"", "'", "\\", "#", " ", "\t",
-                                             "static ", "x", ",", "else", "return ", "\x83\x5c", "*"};
+                                             "static ", "x", ",", "else", "return ", "\x83\x5c", "*",
+                                             "\\\n#"};
     std::uint64_t seed = 12345;
     auto next = [&]() {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;

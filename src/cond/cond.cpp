@@ -202,12 +202,12 @@ std::size_t filter_text(CondStack& cs, Symbols& symbols, Reporter& reporter, std
     const std::size_t name_end = process_directive(cs, symbols, reporter, text.substr(lead));
     // A directive line's comment goes on over the lines it leaves inactive.
     if (is_skipping(top(cs))) skip_line(cs, text);
-    const bool directive = lead < text.size() && text[lead] == '#';
     switch (top(cs)) {
     case CondState::none:
     case CondState::taken:
-        if (!directive) return 0;
-        break;
+        // A directive line of an active branch is scanned too: a comment it
+        // opens goes on over the lines after it.
+        return 0;
     case CondState::macro:
         pass_macro_text(cs, text);
         // The macro's body is scanned for its comments and strings (and

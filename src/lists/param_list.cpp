@@ -25,8 +25,16 @@ namespace {
 
 // Lines are joined with nothing between them, but for a blank where the
 // words on both sides would run into one ("register" / "int a;").
+// Bytes from 0x80 up are taken for parts of words too (Shift-JIS, UTF-8).
+bool in_word(char c) { return is_ident_char(c) || static_cast<unsigned char>(c) >= 0x80; }
+
+// Nor may two lines form a comment's delimiter: "/" and "/", "/" and "*".
 void join_line(std::string& dst, const Pos& next) {
-    if (!dst.empty() && is_ident_char(dst.back()) && is_ident_char(next.c())) dst.push_back(' ');
+    if (dst.empty()) return;
+    const char a = dst.back();
+    const char b = next.c();
+    if ((in_word(a) && in_word(b)) || (a == '/' && (b == '/' || b == '*')) || (a == '*' && b == '/'))
+        dst.push_back(' ');
 }
 
 // The text of a line comment, as the body of a block comment: "/*" and

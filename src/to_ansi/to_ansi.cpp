@@ -76,7 +76,9 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
     if (i >= decl.size() || decl[i] != '*') return false;
     for (;;) {
         while (i < decl.size() && (decl[i] == '*' || is_blank(decl[i]))) ++i;
-        const std::size_t j = lex::ident_end(decl, i);
+        std::size_t j = lex::ident_end(decl, i);
+        // Bytes from 0x80 up go on a name, as compilers read them.
+        while (j < decl.size() && (is_ident_char(decl[j]) || static_cast<unsigned char>(decl[j]) >= 0x80)) ++j;
         std::string_view word = decl.substr(i, j - i);
         if (lex::in_word_sets(word, {lex::WordSet::cv_qualifier}) || word == "restrict") {
             i = j;
@@ -165,7 +167,8 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
         if (first_on_line(p) && begins_like_header(p.line->text)) return Pos{};
         Pos stop;
         const Pos r = read_declaration(p, &stop);
-        if (r.none()) return stop;
+        // A "{" before the ";" ends them: "int a, b {".
+        if (r.none()) return !stop.none() && declarations_name_params() ? stop : Pos{};
         // The comments after its ";" go with its last entry.
         open = decls_.count - 1;
         decls_.comment_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;

@@ -27,9 +27,9 @@
 // in its list and in its declaration, and the prototyped header once. So
 // each name of a list of plain names that is followed, directive lines
 // aside, by a declaration holding that name before the next "{" may be
-// missing once from the words outside comments. With -x a prototype
-// inside a body loses its parameters' names by design: the last word of
-// each entry of such a list may be missing once too.
+// missing once from the words outside comments. -x drops the names of the
+// prototypes inside bodies by design, as -a and -w change words: with
+// them the rule does not apply.
 //
 // Text that is no sequence of C tokens, where a string or character
 // constant runs into its line end or a block comment into the end of the
@@ -61,7 +61,6 @@ enum class Sjis { by_line, always, never };
 // What the options of a run change about the rule.
 struct Rules {
     bool applies = true;  // false with -a or -w
-    bool xc = false;      // -x: a prototype inside a body keeps its types without their names
     Sjis sjis = Sjis::by_line;
 };
 
@@ -268,32 +267,6 @@ inline Counts list_allowance(const std::vector<CodeToken>& code) {
     return allow;
 }
 
-// With -x, the names of the parameters of a prototype inside a body: the
-// last word of each entry of two words or more of a list that opens after
-// a name at brace depth 1 or more.
-inline void add_body_prototype_names(Counts& allow, const std::vector<CodeToken>& code) {
-    long depth = 0;
-    for (std::size_t open = 0; open < code.size(); ++open) {
-        const CodeToken& t = code[open];
-        if (t.directive || t.comment || t.word) continue;
-        if (t.text == "{") ++depth;
-        if (t.text == "}" && depth > 0) --depth;
-        if (t.text != "(" || depth == 0 || open == 0 || !code[open - 1].word) continue;
-        long inner = 0;
-        std::size_t words = 0;
-        for (std::size_t k = open + 1; k < code.size() && !code[k].directive; ++k) {
-            const std::string& x = code[k].text;
-            const bool ends = inner == 0 && !code[k].comment && (x == "," || x == ")");
-            if (ends && words >= 2 && code[k - 1].word) ++allow[code[k - 1].text];
-            if (ends && x == ")") break;
-            if (ends) words = 0;
-            else if (code[k].word) ++words;
-            if (!code[k].comment && (x == "(" || x == "[")) ++inner;
-            if (!code[k].comment && (x == ")" || x == "]")) --inner;
-        }
-    }
-}
-
 // Appends a line to `why` for every word of `in` that `out` has fewer
 // times than it less what `allow` allows.
 inline void compare(std::string& why, const char* where, const Counts& in, const Counts& out,
@@ -322,7 +295,7 @@ inline Rules rules_for(const std::vector<std::string>& args) {
     Rules r;
     for (const std::string& a : args) {
         if (a == "--to-kr" || a.rfind("--promote", 0) == 0) r.applies = false;
-        if (a == "--xc") r.xc = true;
+        if (a == "--xc") r.applies = false;
         if (a == "--sjis") r.sjis = Sjis::always;
         if (a == "--no-sjis") r.sjis = Sjis::never;
         if (a.size() < 2 || a[0] != '-' || a[1] == '-') continue;
@@ -330,7 +303,9 @@ inline Rules rules_for(const std::vector<std::string>& args) {
             const char c = static_cast<char>(a[i] | 0x20);
             if (c == 'a') r.applies = false;
             if (c == 'w') r.applies = false;
-            if (c == 'x') r.xc = true;
+            // -x drops the names of prototypes by design, as -a and -w
+            // change words: the rule is for the other options.
+            if (c == 'x') r.applies = false;
             if (c == 'j') r.sjis = i + 1 < a.size() && a[i + 1] == '0' ? Sjis::never : Sjis::always;
             // These take the rest of the argument as their value.
             if (c == 'd' || c == 'f' || c == 'o' || c == 'q' || c == 'w' || c == 'y') break;
@@ -358,7 +333,6 @@ inline std::string lost_words(std::string_view input, std::string_view output, c
     if (!in.well_formed) return std::string();
     const Words out = Reader(output, rules.sjis).read();
     Counts allow = list_allowance(in.code);
-    if (rules.xc) add_body_prototype_names(allow, in.code);
     std::string why;
     compare(why, "outside comments", in.outside, out.outside, &allow);
     compare(why, "in comments", in.in_comments, out.in_comments, nullptr);

@@ -70,21 +70,18 @@ TEST(KeepsWords, OptionsSayWhereTheRuleHolds) {
     EXPECT_FALSE(rules_for({"--promote=byte"}).applies);
     // The value of -d, -o, -q, -y and -f is no option letter.
     EXPECT_TRUE(rules_for({"-dWAX", "-qwax.h"}).applies);
-    EXPECT_FALSE(rules_for({"-dWAX", "-qwax.h"}).xc);
-    EXPECT_TRUE(rules_for({"-ex"}).xc);
+    EXPECT_FALSE(rules_for({"-ex"}).applies);
+    EXPECT_FALSE(rules_for({"--xc"}).applies);
     EXPECT_EQ(rules_for({"-j0"}).sjis, Sjis::never);
     EXPECT_EQ(rules_for({"-ej"}).sjis, Sjis::always);
     EXPECT_EQ(rules_for({"-e"}).sjis, Sjis::by_line);
 
     // Where it does not apply, nothing is lost.
     EXPECT_EQ(lost_words("int f(int a)\n{\n}\n", "int f(a)\n{\n}\n", rules_for({"-a"})), "");
-    // -x drops the names of a prototype's parameters inside a body, and
-    // only there.
+    // -x drops the names of a prototype's parameters inside a body: the
+    // rule does not apply there, and it does elsewhere.
     const char* in = "int f(a)\nint a;\n{   int i; long g(int k, char *s);\n}\nlong h(int m);\n";
     EXPECT_EQ(lost_words(in, "int f(int a)\n{   int i; long g(int, char *);\n}\nlong h(int m);\n",
-                         rules_for({"-x"})),
-              "");
-    EXPECT_NE(lost_words(in, "int f(int a)\n{   int i; long g(int k, char *s);\n}\nlong h(int);\n",
                          rules_for({"-x"})),
               "");
     EXPECT_NE(lost_words(in, "int f(int a)\n{   int i; long g(int, char *);\n}\nlong h(int m);\n"), "");

@@ -27,4 +27,9 @@ void store(Reporter& reporter, std::array<std::string, MAX_PARAMS>& table, int& 
 // or "*". The 64th name ends the run with message 3.
 bool split_names(ParamNames& names, Reporter& reporter, std::string_view list);
 
+// Every name is an identifier ("$" and bytes from 0x80 up among its
+// letters, as compilers take them) or empty ("a,)"): "-h", "a.b" and "\"x"
+// are none, and a list that holds them is no old-style list.
+bool are_identifiers(const ParamNames& names);
+
 }  // namespace zade

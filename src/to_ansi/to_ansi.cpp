@@ -467,7 +467,7 @@ Outcome AnsiConverter::convert_to_ansi(std::string_view type_line, std::string& 
         is_ident_char(char_before_paren(out)) && !follows_keyword(out) && !has_argument_entry(list_);
     list_ += ')';
     normalise_blanks(list_);
-    const bool names_only = split_names(names_, in_.reporter, list_);
+    const bool names_only = split_names(names_, in_.reporter, list_) && are_identifiers(names_);
     Header h{type_line, paren, end, Pos{}, in_.lifted.pending_length};
     if (may_be_header) h.brace = find_brace(end, names_only);
     // Without -p every branch is read: alternative headers under "#if".

@@ -65,6 +65,9 @@ bool follows_keyword(std::string_view out) {
 
 namespace {
 
+// Bytes from 0x80 up go on a name, as compilers read them.
+bool in_name(char c) { return is_ident_char(c) || static_cast<unsigned char>(c) >= 0x80; }
+
 // A function pointer's name is the identifier after the "*" that opens its
 // first parentheses, wherever blanks stand: "int (*fp) ()", "int
 // FDECL((*fn), (int))", "struct tm *(* const cv) __P((...))". False when the
@@ -76,9 +79,8 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
     if (i >= decl.size() || decl[i] != '*') return false;
     for (;;) {
         while (i < decl.size() && (decl[i] == '*' || is_blank(decl[i]))) ++i;
-        std::size_t j = lex::ident_end(decl, i);
-        // Bytes from 0x80 up go on a name, as compilers read them.
-        while (j < decl.size() && (is_ident_char(decl[j]) || static_cast<unsigned char>(decl[j]) >= 0x80)) ++j;
+        std::size_t j = i;
+        while (j < decl.size() && in_name(decl[j])) ++j;
         std::string_view word = decl.substr(i, j - i);
         if (lex::in_word_sets(word, {lex::WordSet::cv_qualifier}) || word == "restrict") {
             i = j;
@@ -116,8 +118,9 @@ bool declared_name(std::string_view decl, std::string* name) {
     const std::size_t paren = last.find('(');
     if (paren != npos) {
         std::size_t end = last.size();
-        while (end > paren && !is_ident_char(last[end - 1])) --end;
-        const std::size_t start = lex::ident_start(last, end);
+        while (end > paren && !in_name(last[end - 1])) --end;
+        std::size_t start = end;
+        while (start > 0 && in_name(last[start - 1])) --start;
         if (start > paren && start < end && !is_digit(last[start])) {
             name->assign(last.substr(start, end - start));
             return true;

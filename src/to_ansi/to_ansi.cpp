@@ -94,13 +94,26 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
 
 }  // namespace
 
+namespace {
+
+bool name_in_code(std::string_view decl, std::string* name);
+
+}  // namespace
+
 bool declared_name(std::string_view decl, std::string* name) {
-    // A comment in a declaration names nothing: "int a /* the a */".
-    if (decl.find("/*") != npos) {
-        std::string code(decl);
-        strip_comments(code);
-        return declared_name(without_trailing_blanks(code), name);
-    }
+    if (decl.find("/*") == npos) return name_in_code(decl, name);
+    // A comment in a declaration names nothing: "int a /* the a */"; nor
+    // does the text after one left open.
+    std::string code(decl);
+    strip_comments(code);
+    code.resize(std::min(code.size(), code.find("/*")));
+    return name_in_code(without_trailing_blanks(code), name);
+}
+
+namespace {
+
+// The name declared by text without comments.
+bool name_in_code(std::string_view decl, std::string* name) {
     if (function_pointer_name(decl, name)) return true;
     const std::string_view text = without_trailing_blanks(decl.substr(0, decl.find('[')));
     // The name follows the last star or blank; the first character never
@@ -131,6 +144,8 @@ bool declared_name(std::string_view decl, std::string* name) {
         if (!in_set(c, "()*")) name->push_back(c);
     return true;
 }
+
+}  // namespace
 
 Pos AnsiConverter::gather_kr_decls(Pos text) {
     decls_.count = 0;

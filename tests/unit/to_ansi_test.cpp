@@ -239,6 +239,9 @@ TEST(DeclaredName, FunctionPointersAndPlainDeclarators) {
         {"int a /* the a */", true, "a"},
         {"/*const*/ char *s", true, "s"},
         {"int /* x, y */ a", true, "a"},
+        // Nor does the text after a comment left open.
+        {"int a /* open", true, "a"},
+        {"int a /* x */ /* open", true, "a"},
         {"lone", false, ""},
     };
     for (const Case& c : cases) {

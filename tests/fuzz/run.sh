@@ -65,10 +65,10 @@ if [ "$status" != 0 ] || [ "$after" -gt "$before" ]; then
     echo "fuzzing $target found a problem (status $status); artifacts:" >&2
     find "$work/$artifacts" -type f -newer "$work/$seeds" -print >&2
     # Replaying the first new finding shows its report.
-    first=$(find "$work/$artifacts" -type f -newer "$work/$seeds" | head -1)
+    first=$(find "$work/$artifacts" -type f -newer "$work/$seeds" -print -quit)
     if [ -n "$first" ]; then
         echo "--- replay of $first:" >&2
-        "$bin" -timeout=10 -rss_limit_mb=4096 "$first" 2>&1 | grep -a -v '^INFO:' | head -60 >&2
+        "$bin" -timeout=10 -rss_limit_mb=4096 "$first" 2>&1 | grep -a -v '^INFO:' | head -60 >&2 || true
     else
         tail -40 "$work/$logs"/fuzz-*.log >&2
     fi

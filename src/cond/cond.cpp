@@ -19,20 +19,16 @@ bool is_skipping(CondState state) {
 // Index after the quote `q` that goes on at i (its opening quote before
 // i), or npos when the text ends first. A backslash passes over the byte
 // after it, unless it is the second byte of a Shift-JIS character.
-std::size_t quote_end(std::string_view text, std::size_t i, char q, bool sjis) {
+std::size_t quote_end(std::string_view text, std::size_t i, char q, int sjis_source) {
     for (; i < text.size(); ++i) {
         if (text[i] == q) return i + 1;
         if (text[i] != '\\') continue;
-        if (sjis && i > 0 && is_sjis_lead(static_cast<unsigned char>(text[i - 1]))) continue;
+        if (i > 0 && is_sjis_trail(sjis_source, static_cast<unsigned char>(text[i - 1]),
+                                   [&]() { return is_utf8(text); }))
+            continue;
         ++i;
     }
     return npos;
-}
-
-// Whether a backslash after a lead byte is a Shift-JIS character's
-// second byte on this line.
-bool reads_sjis(std::string_view text, int sjis_source) {
-    return sjis_source == 1 || (sjis_source == 2 && !is_utf8(text));
 }
 
 // The state of a level whose condition holds or not.
@@ -168,7 +164,7 @@ void skip_line(CondStack& cs, std::string_view text) {
         }
         i += 2;
     } else if (open != 0) {
-        i = quote_end(text, 0, open, reads_sjis(text, cs.sjis_source));
+        i = quote_end(text, 0, open, cs.sjis_source);
         if (i == npos) {
             if (joins) cs.skipped_open = open;
             return;
@@ -177,7 +173,7 @@ void skip_line(CondStack& cs, std::string_view text) {
     while (i < text.size()) {
         if (is_quote(text[i])) {
             const char q = text[i];
-            i = quote_end(text, i + 1, q, reads_sjis(text, cs.sjis_source));
+            i = quote_end(text, i + 1, q, cs.sjis_source);
             if (i == npos && joins) cs.skipped_open = q;
         } else if (lex::opens_line_comment(text, i)) {
             if (joins) cs.skipped_open = '/';

@@ -24,17 +24,32 @@ bool first_on_line(const Pos& p) { return skip_blanks(p.line->text) == p.at; }
 namespace {
 
 // Lines are joined with nothing between them, but for a blank where the
-// words on both sides would run into one ("register" / "int a;").
-// Bytes from 0x80 up are taken for parts of words too (Shift-JIS, UTF-8).
-bool in_word(char c) { return is_ident_char(c) || static_cast<unsigned char>(c) >= 0x80; }
-
-// Nor may two lines form a comment's delimiter: "/" and "/", "/" and "*".
+// words on both sides would run into one ("register" / "int a;"), or two
+// lines would form a comment's delimiter ("/" and "/", "/" and "*").
 void join_line(std::string& dst, const Pos& next) {
     if (dst.empty()) return;
     const char a = dst.back();
     const char b = next.c();
-    if ((in_word(a) && in_word(b)) || (a == '/' && (b == '/' || b == '*')) || (a == '*' && b == '/'))
+    if ((is_word_byte(a) && is_word_byte(b)) || (a == '/' && (b == '/' || b == '*')) || (a == '*' && b == '/'))
         dst.push_back(' ');
+}
+
+// Walks the block comment whose "/*" is at p over its lines: `piece` takes
+// the text of each of its lines after the "/*" and before the "*/" (false
+// ends the walk, and none is returned), `line_end` is called with the
+// start of each line that the comment goes on in. Returns the position
+// after the "*/".
+template <typename Piece, typename LineEnd>
+Pos walk_block_comment(LineFeed& lines, Pos p, Piece&& piece, LineEnd&& line_end) {
+    p = p.plus(2);
+    for (;;) {
+        const std::string_view rest = p.rest();
+        const std::size_t close = lex::comment_close(rest, 0);
+        if (!piece(rest.substr(0, close))) return Pos{};
+        if (close != npos) return p.plus(close + 2);
+        p = start_of(lines.next_line());
+        line_end(p);
+    }
 }
 
 // The text of a line comment, as the body of a block comment: "/*" and
@@ -64,10 +79,6 @@ bool append_line_comment(std::string& dst, std::string_view body) {
     dst += " */";
     return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Copying one list: where the copy stands, and how deep in parentheses.
 class ListCopy {
@@ -128,22 +139,17 @@ bool ListCopy::copy_line_comment() {
 
 bool ListCopy::copy_block_comment() {
     dst_.push_back('*');
-    s_ = s_.plus(2);
-    // The comment goes over a line at a time, up to its "*/".
-    for (;;) {
-        const std::string_view rest = s_.rest();
-        const std::size_t close = lex::comment_close(rest, 0);
-        const std::string_view body = rest.substr(0, close);
-        if (body.find('\0') != npos) return false;
-        dst_.append(body);
-        if (close != npos) {
-            dst_ += "*/";
-            s_ = s_.plus(close + 2);
-            break;
-        }
-        s_ = start_of(lines_.next_line());
-        join_line(dst_, s_);
-    }
+    const Pos after = walk_block_comment(
+        lines_, s_,
+        [this](std::string_view body) {
+            if (body.find('\0') != npos) return false;
+            dst_.append(body);
+            return true;
+        },
+        [this](const Pos& next) { join_line(dst_, next); });
+    if (after.none()) return false;
+    dst_ += "*/";
+    s_ = after;
     if (skip_blanks(s_.rest()) == s_.rest().size()) move_comma();
     open_comma_ = npos;
     return true;
@@ -220,22 +226,15 @@ bool begins_declaration(Pos p) {
 // Lifts the block comment at p ("/*" there); returns the position after it.
 Pos lift_block_comment(HeaderInput& in, Pos p) {
     append_comment(in.lifted, in.reporter, "/*");
-    p = p.plus(2);
-    // The comment goes over a line at a time, up to its "*/".
-    for (;;) {
-        const std::string_view rest = p.rest();
-        const std::size_t close = lex::comment_close(rest, 0);
-        if (close != npos) {
-            append_comment(in.lifted, in.reporter, rest.substr(0, close));
-            p = p.plus(close);
-            break;
-        }
-        append_comment(in.lifted, in.reporter, rest);
-        append_comment(in.lifted, in.reporter, "\n");
-        p = start_of(in.lines.next_line());
-    }
+    const Pos after = walk_block_comment(
+        in.lines, p,
+        [&in](std::string_view body) {
+            append_comment(in.lifted, in.reporter, body);
+            return true;
+        },
+        [&in](const Pos&) { append_comment(in.lifted, in.reporter, "\n"); });
     append_comment(in.lifted, in.reporter, "*/");
-    return p.plus(2);
+    return after;
 }
 
 }  // namespace
@@ -304,21 +303,18 @@ bool begins_like_header(std::string_view line) {
 namespace {
 
 // Copies the block comment at s ("/*" there) into dst, over its lines,
-// which are joined with nothing between them; returns the position after it.
+// which are joined as lists join; returns the position after it.
 Pos copy_declarator_comment(LineFeed& lines, std::string& dst, Pos s) {
     dst += "/*";
-    s = s.plus(2);
-    for (;;) {
-        const std::string_view rest = s.rest();
-        const std::size_t close = lex::comment_close(rest, 0);
-        if (close != npos) {
-            dst.append(rest.substr(0, close + 2));
-            return s.plus(close + 2);
-        }
-        dst.append(rest);
-        s = start_of(lines.next_line());
-        join_line(dst, s);
-    }
+    const Pos after = walk_block_comment(
+        lines, s,
+        [&dst](std::string_view body) {
+            dst.append(body);
+            return true;
+        },
+        [&dst](const Pos& next) { join_line(dst, next); });
+    dst += "*/";
+    return after;
 }
 
 }  // namespace

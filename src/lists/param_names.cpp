@@ -16,7 +16,7 @@ bool are_identifiers(const ParamNames& names) {
         const std::string& name = names.param_names[static_cast<std::size_t>(i)];
         if (!name.empty() && is_digit(name[0])) return false;
         for (char c : name)
-            if (!(is_ident_char(c) || c == '$' || static_cast<unsigned char>(c) >= 0x80)) return false;
+            if (!(is_word_byte(c) || c == '$')) return false;
     }
     return true;
 }

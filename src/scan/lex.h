@@ -18,6 +18,9 @@ inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_ident_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 inline bool is_ident_start(char c) { return is_letter(c) || c == '_'; }
+// A byte of a word: an identifier's, or one from 0x80 up (Shift-JIS,
+// UTF-8), as compilers take them into names.
+inline bool is_word_byte(char c) { return is_ident_char(c) || static_cast<unsigned char>(c) >= 0x80; }
 // What opens a string literal or a character constant.
 inline bool is_quote(char c) { return c == '"' || c == '\''; }
 // White space in the C library's sense.

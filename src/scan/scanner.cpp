@@ -55,15 +55,6 @@ void branch_closed(Scanner& sc) {
 
 namespace {
 
-// Is a backslash after `prev` the second byte of a Shift-JIS character?
-// By default only on a line that is not UTF-8: line_is_utf8 says, and it is
-// asked only here, after a lead byte, so that other lines cost nothing.
-template <typename LineIsUtf8>
-bool is_sjis_trail(const Options& opt, unsigned char prev, LineIsUtf8&& line_is_utf8) {
-    if (opt.sjis_source == 0 || !is_sjis_lead(prev)) return false;
-    return opt.sjis_source == 1 || !line_is_utf8();
-}
-
 // Converting to old style a converter replaces only a word void that
 // follows a blank or begins the text scanned (`after_blank`), and that a
 // blank or the line's end follows (the end of `text`, or a newline where
@@ -583,7 +574,7 @@ private:
         // The byte before it, as the line scan last saw one.
         const unsigned char prev =
             at > line_start_ && at - 1 != escaped_ ? static_cast<unsigned char>(s_[at - 1]) : 0;
-        if (!is_sjis_trail(opt_, prev, [&]() { return line_is_utf8(at); })) escaped_ = at + 1;
+        if (!is_sjis_trail(opt_.sjis_source, prev, [&]() { return line_is_utf8(at); })) escaped_ = at + 1;
     }
 
     bool line_is_utf8(std::size_t at) {
@@ -842,7 +833,7 @@ private:
             }
             return true;
         default: {
-            const bool trail = c == '\\' && is_sjis_trail(opt_, sc_.prev_byte, [&]() { return line_is_utf8(text); });
+            const bool trail = c == '\\' && is_sjis_trail(opt_.sjis_source, sc_.prev_byte, [&]() { return line_is_utf8(text); });
             if (follow_byte(st_, c, before, after, trail)) {
                 st_.header_state = HeaderState::none;
                 look_for_header_after(sc_, p_);

@@ -7,9 +7,8 @@ namespace zade {
 
 bool joins_next_line(std::string_view line, int sjis_source) {
     if (!ends_with_backslash(line)) return false;
-    if (sjis_source == 0 || line.size() < 2 || !is_sjis_lead(static_cast<unsigned char>(line[line.size() - 2])))
-        return true;
-    return sjis_source == 2 && is_utf8(line);
+    return line.size() < 2 || !is_sjis_trail(sjis_source, static_cast<unsigned char>(line[line.size() - 2]),
+                                             [&]() { return is_utf8(line); });
 }
 
 bool is_utf8(std::string_view text) {

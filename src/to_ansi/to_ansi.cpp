@@ -65,9 +65,6 @@ bool follows_keyword(std::string_view out) {
 
 namespace {
 
-// Bytes from 0x80 up go on a name, as compilers read them.
-bool in_name(char c) { return is_ident_char(c) || static_cast<unsigned char>(c) >= 0x80; }
-
 // A function pointer's name is the identifier after the "*" that opens its
 // first parentheses, wherever blanks stand: "int (*fp) ()", "int
 // FDECL((*fn), (int))", "struct tm *(* const cv) __P((...))". False when the
@@ -80,7 +77,7 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
     for (;;) {
         while (i < decl.size() && (decl[i] == '*' || is_blank(decl[i]))) ++i;
         std::size_t j = i;
-        while (j < decl.size() && in_name(decl[j])) ++j;
+        while (j < decl.size() && is_word_byte(decl[j])) ++j;
         std::string_view word = decl.substr(i, j - i);
         if (lex::in_word_sets(word, {lex::WordSet::cv_qualifier}) || word == "restrict") {
             i = j;
@@ -91,26 +88,6 @@ bool function_pointer_name(std::string_view decl, std::string* name) {
         return true;
     }
 }
-
-}  // namespace
-
-namespace {
-
-bool name_in_code(std::string_view decl, std::string* name);
-
-}  // namespace
-
-bool declared_name(std::string_view decl, std::string* name) {
-    if (decl.find("/*") == npos) return name_in_code(decl, name);
-    // A comment in a declaration names nothing: "int a /* the a */"; nor
-    // does the text after one left open.
-    std::string code(decl);
-    strip_comments(code);
-    code.resize(std::min(code.size(), code.find("/*")));
-    return name_in_code(without_trailing_blanks(code), name);
-}
-
-namespace {
 
 // The name declared by text without comments.
 bool name_in_code(std::string_view decl, std::string* name) {
@@ -131,9 +108,9 @@ bool name_in_code(std::string_view decl, std::string* name) {
     const std::size_t paren = last.find('(');
     if (paren != npos) {
         std::size_t end = last.size();
-        while (end > paren && !in_name(last[end - 1])) --end;
+        while (end > paren && !is_word_byte(last[end - 1])) --end;
         std::size_t start = end;
-        while (start > 0 && in_name(last[start - 1])) --start;
+        while (start > 0 && is_word_byte(last[start - 1])) --start;
         if (start > paren && start < end && !is_digit(last[start])) {
             name->assign(last.substr(start, end - start));
             return true;
@@ -146,6 +123,16 @@ bool name_in_code(std::string_view decl, std::string* name) {
 }
 
 }  // namespace
+
+bool declared_name(std::string_view decl, std::string* name) {
+    if (decl.find("/*") == npos) return name_in_code(decl, name);
+    // A comment in a declaration names nothing: "int a /* the a */"; nor
+    // does the text after one left open.
+    std::string code(decl);
+    strip_comments(code);
+    code.resize(std::min(code.size(), code.find("/*")));
+    return name_in_code(without_trailing_blanks(code), name);
+}
 
 Pos AnsiConverter::gather_kr_decls(Pos text) {
     decls_.count = 0;
@@ -237,14 +224,17 @@ Pos AnsiConverter::read_declaration(Pos p, Pos* stop) {
 // own: "int (*f) (), (*g) ();". Into base_, a blank after it.
 void AnsiConverter::note_shared_type() {
     // A comment in the type stays with the first declarator alone.
-    std::string code = decl_;
-    strip_comments(code);
-    trim_right(code);
-    std::string_view first(code);
+    std::string code;
+    std::string_view first(decl_);
+    if (first.find("/*") != npos) {
+        code = decl_;
+        strip_comments(code);
+        first = trim_right(code);
+    }
     // An attribute macro after the first name is no part of the type.
     std::string& named_param = named_param_;
-    if (!(declared_name(code, &named_param) && is_param_name(names_, named_param)) &&
-        name_before_last_word(code, &named_param) && is_param_name(names_, named_param)) {
+    if (!(declared_name(first, &named_param) && is_param_name(names_, named_param)) &&
+        name_before_last_word(first, &named_param) && is_param_name(names_, named_param)) {
         first = without_trailing_blanks(first.substr(0, trailing_attribute(first)));
     }
     std::size_t paren = first.find('(');
@@ -544,7 +534,7 @@ Outcome AnsiConverter::keep_header(const Header& h, const std::string& out) {
 
 // An old-style list: the declarations after it give each name its type.
 Outcome AnsiConverter::convert_old_style(const Header& h, std::string& out) {
-    name_declarations();
+    // The declarations were named when they were gathered.
     const bool macro_list = is_macro_list();
     const bool layout = opt_.on(OPT_LAYOUT);
     // "(void)", and a macro list, with nothing declared after them are

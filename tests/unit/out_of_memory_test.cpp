@@ -59,6 +59,20 @@ std::size_t address_space_now() {
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Runs zade with 32 MiB of address space to spare; exits with 11 or 12
+// when the limit cannot be set.
+int run_with_32_mib_to_spare(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
+    rlimit before{};
+    const std::size_t now = address_space_now();
+    if (now == 0 || getrlimit(RLIMIT_AS, &before) != 0) std::_Exit(11);
+    rlimit limited = before;
+    limited.rlim_cur = now + (std::size_t{32} << 20);
+    if (setrlimit(RLIMIT_AS, &limited) != 0) std::_Exit(12);
+    const int status = zade::driver::run_zade(args, in, out, err);
+    setrlimit(RLIMIT_AS, &before);
+    return status;
+}
+
 // Runs "zade -p" on the endless input with 32 MiB of address space to
 // spare; the exit code tells what was wrong (0: nothing).
 [[noreturn]] void run_out_of_memory() {
@@ -67,14 +81,7 @@ std::size_t address_space_now() {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     if (in == nullptr || out == nullptr || err == nullptr) std::_Exit(10);
-    rlimit before{};
-    const std::size_t now = address_space_now();
-    if (now == 0 || getrlimit(RLIMIT_AS, &before) != 0) std::_Exit(11);
-    rlimit limited = before;
-    limited.rlim_cur = now + (std::size_t{32} << 20);
-    if (setrlimit(RLIMIT_AS, &limited) != 0) std::_Exit(12);
-    const int status = zade::driver::run_zade({"-p"}, in, out, err);
-    setrlimit(RLIMIT_AS, &before);
+    const int status = run_with_32_mib_to_spare({"-p"}, in, out, err);
 
     const std::string message = read_all(err);
     long long line = 0;
@@ -122,14 +129,7 @@ std::string read_file(const std::filesystem::path& p) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     if (in == nullptr || out == nullptr || err == nullptr) std::_Exit(10);
-    rlimit before{};
-    const std::size_t now = address_space_now();
-    if (now == 0 || getrlimit(RLIMIT_AS, &before) != 0) std::_Exit(11);
-    rlimit limited = before;
-    limited.rlim_cur = now + (std::size_t{32} << 20);
-    if (setrlimit(RLIMIT_AS, &limited) != 0) std::_Exit(12);
-    const int status = zade::driver::run_zade(t.args, in, out, err);
-    setrlimit(RLIMIT_AS, &before);
+    const int status = run_with_32_mib_to_spare(t.args, in, out, err);
 
     const std::string message =
         zade::convert::message_text(zade::Options{}, zade::MSG_NO_MEMORY, {}, (t.dir / "big.c").string(), 0);

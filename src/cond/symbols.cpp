@@ -38,7 +38,15 @@ std::size_t define_symbol(Symbols& symbols, std::string_view text) {
     std::string name;
     std::size_t after = copy_until(name, text, "= \t()");
     std::int32_t value = after == npos ? 1 : read_value(text.substr(after));
-    symbols.by_name[std::move(name)].values.push_back(value);
+    // A comment or a quote ends the name and is scanned from its first
+    // byte: "#define X/*" opens a comment over the lines after it.
+    const std::size_t cut = name.find_first_of("/\"'");
+    if (cut != npos) {
+        name.resize(cut);
+        after = cut;
+        value = 1;
+    }
+    if (cut != 0) symbols.by_name[std::move(name)].values.push_back(value);
     return after;
 }
 

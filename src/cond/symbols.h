@@ -40,7 +40,8 @@ struct Symbols {
 std::optional<std::int32_t> find_symbol(const Symbols& symbols, std::string_view text);
 
 // Defines the name at text with its optional value; returns the index after
-// the character that ended the name, or npos when the name ran to the end.
+// the character that ended the name (at it, for a comment or a quote), or
+// npos when the name ran to the end.
 std::size_t define_symbol(Symbols& symbols, std::string_view text);
 
 // Removes the first definition of the name at text.

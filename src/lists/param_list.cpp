@@ -62,11 +62,8 @@ bool append_comment_body(std::string& dst, std::string_view body) {
         if (d == '\0') clean = false;
         const char next = i + 1 < body.size() ? body[i + 1] : '\0';
         dst.push_back(d);
-        if ((d == '/' && next == '*') || (d == '*' && next == '/')) {
-            dst.push_back(' ');
-            dst.push_back(next);
-            ++i;
-        }
+        // The byte after the blank may begin a delimiter in its turn ("/*/").
+        if ((d == '/' && next == '*') || (d == '*' && next == '/')) dst.push_back(' ');
     }
     return clean;
 }
@@ -102,6 +99,7 @@ private:
     Pos s_;
     int depth_ = 1;
     std::size_t open_comma_ = npos;  // index in dst of a comma nothing visible followed yet
+    bool after_line_comment_ = false;  // the line read last ended in a line comment
 };
 
 bool ListCopy::step() {
@@ -123,8 +121,12 @@ bool ListCopy::step() {
 }
 
 // Joining a conditional into one line would break it.
+// So would a line that a backslash joins to a line comment: its text is
+// comment, which may hold the list's ")".
 bool ListCopy::next_line() {
     s_ = start_of(lines_.next_line());
+    if (after_line_comment_ && s_.line->continues) return false;
+    after_line_comment_ = false;
     join_line(dst_, s_);
     return s_.c(skip_blanks(s_.line->text)) != '#';
 }
@@ -133,6 +135,7 @@ bool ListCopy::copy_line_comment() {
     dst_.pop_back();
     if (!append_line_comment(dst_, s_.plus(2).rest())) return false;
     s_ = Pos{s_.line, s_.line->text.size()};
+    after_line_comment_ = true;
     move_comma();
     return true;
 }
@@ -237,6 +240,15 @@ Pos lift_block_comment(HeaderInput& in, Pos p) {
     return after;
 }
 
+// Lifts the text of a line comment as a block comment.
+void lift_line_comment(HeaderInput& in, std::string_view text) {
+    // A "*/" in it would end the block comment early.
+    std::string body = "/*";
+    append_comment_body(body, text);
+    body += "*/";
+    append_comment(in.lifted, in.reporter, body);
+}
+
 }  // namespace
 
 Pos lift_comments(HeaderInput& in, Pos text, Lift how) {
@@ -251,20 +263,26 @@ Pos lift_comments(HeaderInput& in, Pos text, Lift how) {
         append_comment(in.lifted, in.reporter, std::string_view(p.line->text).substr(after.at, p.at - after.at));
     }
     const bool lifted_none = p.line == start.line && p.at == start.at;
+    bool line_comment = false;
     if (p.c() == '/' && p.c(1) == '/' && (lifted_none || how == Lift::declarations)) {
-        // A "*/" in it would end the block comment early.
-        std::string body = "/*";
-        append_comment_body(body, p.plus(2).rest());
-        body += "*/";
-        append_comment(in.lifted, in.reporter, body);
+        lift_line_comment(in, p.plus(2).rest());
         p = Pos{p.line, p.line->text.size()};
+        line_comment = true;
     } else if (lifted_none) {
         return p;
     }
     // Blank and comment lines after a lifted comment go with it.
     while (p.at_end()) {
         append_comment(in.lifted, in.reporter, "\n");
-        p = lift_comments(in, start_of(in.lines.next_line()), how);
+        Line& next = in.lines.next_line();
+        // A line that a backslash joins to a line comment is comment too.
+        if (line_comment && next.continues) {
+            lift_line_comment(in, next.text);
+            p = Pos{&next, next.text.size()};
+            continue;
+        }
+        line_comment = false;
+        p = lift_comments(in, start_of(next), how);
     }
     return p;
 }
@@ -325,6 +343,7 @@ Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool
     // A "," inside parentheses belongs to an inner list or a macro's
     // arguments ("int (*cmp)(char *, char *)"), never separates declarators.
     int depth = 0;
+    bool after_line_comment = false;
     for (;;) {
         const char c = s.c();
         if (!s.at_end() && ((c == ',' && depth == 0) || c == ';')) return s.plus(1);
@@ -332,6 +351,13 @@ Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool
         else if (c == ')' && depth > 0) --depth;
         if (s.at_end()) {
             s = start_of(lines.next_line());
+            // A line that a backslash joins to a line comment is comment,
+            // and where the declarator ends no reading of it tells.
+            if (after_line_comment && s.line->continues) {
+                if (stray != nullptr) *stray = true;
+                return Pos{};
+            }
+            after_line_comment = false;
             join_line(dst, s);
             if (stray != nullptr) {
                 const std::string& text = s.line->text;
@@ -354,6 +380,7 @@ Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace, bool
             // A NUL byte in it stays in dst, where the caller sees it.
             append_line_comment(dst, s.plus(2).rest());
             s = Pos{s.line, s.line->text.size()};
+            after_line_comment = true;
             continue;
         }
         if (c == '(' || c == ')' || c == '/') {

@@ -101,8 +101,9 @@ void append_comment(LiftedComments& lifted, Reporter& reporter, std::string_view
 // None when a "{" comes first (then
 // *brace, when given, is that "{", and dst holds the text before it). When
 // `stray` is given it is set, and none returned, if the declarator runs into
-// a line that no declaration goes on in: a directive, or a line that begins
-// like a function header ("iprint_int(num)", "static int f(a)").
+// a line that no declaration goes on in: a directive, a line that begins
+// like a function header ("iprint_int(num)", "static int f(a)"), or one
+// that a backslash joins to a line comment in the declarator.
 Pos read_declarator(LineFeed& lines, std::string& dst, Pos src, Pos* brace = nullptr,
                     bool* stray = nullptr);
 

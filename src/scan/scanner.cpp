@@ -499,12 +499,17 @@ private:
             return !paren_reaches_converter(at, before, after);
         case ';': note_event(at, st_.comment_depth == 0 && !st_.in_string); return true;
         case 'v': return !void_may_be_replaced(at);
-        case '/':
+        case '/': {
             // The "*" before it ends a block comment first, unless an
-            // escape pending at the start passed over it.
-            if (before == '*' && at - 1 != escaped_ && st_.comment_depth > 0) --st_.comment_depth;
+            // escape pending at the start passed over it or it is the "*"
+            // of the "/*" that opened one ("/*/" is no comment yet).
+            if (before == '*' && at - 1 != escaped_ && at - 1 != opener_star_ && st_.comment_depth > 0)
+                --st_.comment_depth;
+            const int depth = st_.comment_depth;
             follow_byte(st_, c, before, after, false);
+            if (st_.comment_depth > depth) opener_star_ = at + 1;
             return true;
+        }
         case '\\': at_backslash(at); return true;
         default:
             if (follow_byte(st_, c, before, after, false) && ToKr) note_event(at, true);
@@ -628,6 +633,8 @@ private:
     ScanState at_line_;
     // The byte an escape passes over.
     std::size_t escaped_ = none;
+    // The "*" of the last "/*" that opened a block comment.
+    std::size_t opener_star_ = none;
     // The word being scanned: in the block, or its last bytes copied.
     const char* word_ = nullptr;
     alignas(MARK_WORD) std::array<char, MARK_WORD> tail_{};
@@ -834,10 +841,13 @@ private:
             return true;
         default: {
             const bool trail = c == '\\' && is_sjis_trail(opt_.sjis_source, sc_.prev_byte, [&]() { return line_is_utf8(text); });
+            const int depth = st_.comment_depth;
             if (follow_byte(st_, c, before, after, trail)) {
                 st_.header_state = HeaderState::none;
                 look_for_header_after(sc_, p_);
             }
+            // The "*" of an opening "/*" closes nothing: "/*/" is no comment yet.
+            if (st_.comment_depth > depth && c == '/') next_ = p_.plus(2);
             return true;
         }
         }

@@ -592,7 +592,7 @@ namespace {
 // stood after a list, lifted.
 bool single_comment_line(std::string_view text) {
     if (text.size() < 5 || text.back() != '\n' || text.compare(0, 2, "/*") != 0) return false;
-    const std::size_t close = text.find("*/");
+    const std::size_t close = text.find("*/", 2);
     return close + 3 == text.size();
 }
 

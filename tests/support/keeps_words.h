@@ -32,10 +32,11 @@
 // them the rule does not apply.
 //
 // Text that is no sequence of C tokens, where a string or character
-// constant runs into its line end or a block comment into the end of the
-// text, keeps no promise: there C and the converter, which carries a
-// string over lines and reads no character constants, part ways on what
-// is a comment.
+// constant runs into its line end, a block comment into the end of the
+// text, or a backslash stands in code without joining two lines, keeps no
+// promise: there C and the converter, which carries a string over lines,
+// reads no character constants and lets a backslash anywhere escape the
+// byte after it ("\/*" opens no comment), part ways on what is a comment.
 //
 // The text is read as C reads it, not as the converter does: block
 // comments do not nest, strings and character constants end at an
@@ -179,6 +180,7 @@ private:
             w_.code.push_back({std::move(word), true, false, directive_});
         } else {
             ++i_;
+            if (c == '\\') w_.well_formed = false;
             if (c == '{' || c == '}') ++w_.outside[std::string(1, c)];
             if (c != ' ' && c != '\t' && c != '\f' && c != '\v')
                 w_.code.push_back({std::string(1, c), false, false, directive_});

@@ -134,7 +134,9 @@ TEST_F(ScannerTest, CommentsNestAndEndWhereTheyShould) {
         {"line_comment_ends_with_its_line", {{"// x /* y", comment_at(0)}, {"z", comment_at(0)}}},
         {"line_comment_hides_braces_and_quotes", {{"x; // { \" (", comment_at(0)}}},
         {"slash_of_close_opens_again", {{"/* x */* y", comment_at(1)}}},
-        {"slash_star_slash_opens_and_closes", {{"/*/ x", comment_at(0)}}},
+        // The "*" of "/*" is no "*" of "*/": as in C, "/*/" opens a comment.
+        {"slash_star_slash_stays_open", {{"/*/ x", comment_at(1)}, {"*/ y", comment_at(0)}}},
+        {"slash_star_star_slash_closes", {{"/**/ x", comment_at(0)}}},
         {"double_slash_inside_block_comment", {{"/* // */ x", comment_at(0)}}},
         {"comment_opener_inside_string", {{"s = \"/*\";", comment_at(0)}}},
         {"quote_inside_comment", {{"/* it's \"quoted */ x", comment_at(0)}}},

@@ -185,12 +185,36 @@ void note_type_line(std::string& type, std::string_view text, std::string& work)
     const std::size_t start = skip_blanks(text);
     type.assign(text.substr(start, end - start));
 }
+
+// Takes what the scan hands on and changes nothing: a line passed as it
+// stands is scanned only for its comments, strings and escapes.
+class FollowOnly final : public scan::CodeSink {
+public:
+    Pos code_paren(std::string&, Pos paren, const scan::ParenHint&) override { return paren.plus(1); }
+    bool void_word(std::string&, Pos, bool, const scan::ScanState&) override { return false; }
+    void paren_past_limit(Pos, const scan::ParenHint&) override {}
+};
+
+// A #define's continuation line goes out as it is; a comment or a string
+// it opens still goes on over the lines after it. Its braces and the
+// header state stay as the filter leaves them.
+void follow_macro_line(scan::Scanner& scanner, const Options& options, Line& in, std::string& out) {
+    const int braces = scanner.state.brace_depth;
+    const scan::HeaderState header = scanner.state.header_state;
+    const Pos candidate = scanner.candidate;
+    FollowOnly sink;
+    scan::scan_line(scanner, options, sink, Pos{&in, 0}, out);
+    scanner.state.brace_depth = braces;
+    scanner.state.header_state = header;
+    scanner.candidate = candidate;
+}
 }  // namespace
 
 bool Conversion::dispatch_line(Line& in, std::string& out) {
     scan::ScanState& st = scanner.state;
     if (cond::in_macro(conds)) {
         cond::pass_macro_line(conds, in, out);
+        follow_macro_line(scanner, options, in, out);
         return true;
     }
     // Every preprocessor line, not only #define, is kept from the
@@ -266,21 +290,16 @@ bool Conversion::copy_unchanged_lines() {
     // and converting to old style, a word void in one stops the run.
     const bool directives = !preprocess;
     // With -p in the default direction the directive lines go this way
-    // as well, read as the conditional filter reads them, and so do the
-    // continuation lines of a #define.
+    // as well, read as the conditional filter reads them; the continuation
+    // lines of a #define take the way of every line.
     const bool filtered = preprocess && !options.on(OPT_TO_KR);
-    if (cond::in_macro(conds) && !filtered) return false;
+    if (cond::in_macro(conds)) return false;
     if (st.in_define && !directives && !filtered) return false;
     bool branch_active = !preprocess || cond::in_active_branch(conds);
     std::string_view last;
     for (;;) {
         const std::string_view block = unread_block(reader);
         if (block.empty()) break;
-        if (filtered && cond::in_macro(conds)) {
-            if (!take_macro_lines(block, last)) break;
-            branch_active = cond::in_active_branch(conds);
-            continue;
-        }
         // skip_blanks stops at a newline: a "#" found is on the first line.
         // One that a backslash joins to the line before is its text.
         const std::size_t first = skip_blanks(block);
@@ -362,33 +381,6 @@ bool Conversion::take_filtered_directive(std::string_view block, std::string_vie
     // What the line path would have scanned, for the type line.
     last = from != npos ? line.substr(from) : line;
     return true;
-}
-
-bool Conversion::take_macro_lines(std::string_view block, std::string_view& last) {
-    // They go out as they are, unread by the scanner, as the conditional
-    // filter passes them; a #define's last line ends the directive.
-    std::size_t length = 0;
-    int count = 0;
-    std::string_view line;
-    bool ended = false;
-    while (!ended) {
-        const void* nl = std::memchr(block.data() + length, '\n', block.size() - length);
-        if (nl == nullptr) break;
-        const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - block.data());
-        line = block.substr(length, end - length);
-        ended = !ends_with_backslash(line);
-        length = end + 1;
-        ++count;
-    }
-    if (count == 0) return false;
-    take_plain_lines(reader, length, count);
-    if (ended) {
-        cond::pass_macro_text(conds, line);
-        scanner.state.in_define = false;
-    }
-    // A macro's line leaves no type line.
-    last = block.substr(length - 1, 0);
-    return ended;
 }
 
 bool Conversion::take_code_lines(std::string_view block, bool branch_active, bool directives,

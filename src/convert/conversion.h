@@ -146,9 +146,6 @@ private:
     // scanned); false when it is not taken.
     bool take_filtered_directive(std::string_view block, std::string_view& last);
     Line directive_line;
-    // With -p in the default direction, the continuation lines of a
-    // #define; true when its last line was among them.
-    bool take_macro_lines(std::string_view block, std::string_view& last);
     // The run of lines no converter can look at; true when a directive
     // line ended it and the run may go on with it.
     bool take_code_lines(std::string_view block, bool branch_active, bool directives,

@@ -48,6 +48,7 @@
 #ifndef ZADE_TESTS_SUPPORT_KEEPS_WORDS_H
 #define ZADE_TESTS_SUPPORT_KEEPS_WORDS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <map>
@@ -245,6 +246,17 @@ private:
 // how many times each may be missing from the words outside comments.
 inline Counts list_allowance(const std::vector<CodeToken>& code) {
     Counts allow;
+    // Where each word of code stands, and the first "{" of code at or after
+    // each token: the region of a list is read in a few lookups, not walked,
+    // so that text with many lists and no brace costs no square.
+    std::map<std::string, std::vector<std::size_t>, std::less<>> at;
+    std::vector<std::size_t> brace_from(code.size() + 1, code.size());
+    for (std::size_t k = code.size(); k-- > 0;) {
+        const bool brace = !code[k].directive && !code[k].word && code[k].text == "{";
+        brace_from[k] = brace ? k : brace_from[k + 1];
+    }
+    for (std::size_t k = 0; k < code.size(); ++k)
+        if (code[k].word && !code[k].directive) at[code[k].text].push_back(k);
     for (std::size_t open = 0; open < code.size(); ++open) {
         if (code[open].directive || code[open].word || code[open].text != "(") continue;
         // Names, some of them perhaps empty, between commas.
@@ -260,11 +272,13 @@ inline Counts list_allowance(const std::vector<CodeToken>& code) {
         std::size_t d = k + 1;
         while (d < code.size() && (code[d].directive || code[d].comment)) ++d;
         if (d >= code.size() || !code[d].word) continue;
-        Counts region;
-        for (; d < code.size() && (code[d].directive || code[d].text != "{"); ++d)
-            if (code[d].word && !code[d].directive) ++region[code[d].text];
-        for (const std::string& n : names)
-            if (region.count(n) != 0) ++allow[n];
+        const std::size_t end = brace_from[d];
+        for (const std::string& n : names) {
+            const auto w = at.find(n);
+            if (w == at.end()) continue;
+            const auto first = std::lower_bound(w->second.begin(), w->second.end(), d);
+            if (first != w->second.end() && *first < end) ++allow[n];
+        }
     }
     return allow;
 }

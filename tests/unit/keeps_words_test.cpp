@@ -93,6 +93,9 @@ TEST(KeepsWords, TextThatIsNoTokensIsNotCounted) {
     EXPECT_FALSE(zade_test::reads_as_tokens("f(\"\n/**/)\n"));
     EXPECT_FALSE(zade_test::reads_as_tokens("int f(c)\nint c; /* {\n"));
     EXPECT_FALSE(zade_test::reads_as_tokens("#error don't\n"));
+    // The converters let a backslash in code escape the byte after it.
+    EXPECT_FALSE(zade_test::reads_as_tokens("x \\/* c */\n"));
+    EXPECT_TRUE(zade_test::reads_as_tokens("#define M a \\\n  b\n"));
     EXPECT_EQ(lost_words("f(\"\n/**/)\n", "f(\"/**/)\n"), "");
     EXPECT_TRUE(zade_test::reads_as_tokens("char *s = \"a\\\n b\"; /* it's */ char c = '\\'';\n"));
 }

@@ -119,7 +119,8 @@ bool name_in_code(std::string_view decl, std::string* name) {
     name->clear();
     for (char c : last)
         if (!in_set(c, "()*")) name->push_back(c);
-    return true;
+    // Parentheses between two words join no name: "x s)t" declares none.
+    return last.find(*name) != npos;
 }
 
 }  // namespace
@@ -257,6 +258,9 @@ Pos AnsiConverter::read_grouped_declarators(Pos r, Pos* stop) {
         const auto prev = static_cast<std::size_t>(decls_.count - 1);
         const std::size_t lifted_from = in_.lifted.pending_length;
         const Pos q = lift_comments(in_, r, Lift::declarations);
+        // A directive after the comments that end a line means it is no
+        // header, as between declarations.
+        if (q.c() == '#' && q.line != r.line && first_on_line(q)) return Pos{};
         if (in_.lifted.pending_length > lifted_from) {
             decls_.comment_from[prev] = lifted_from;
             decls_.own_from[prev] = decls_.comment_to[prev] = in_.lifted.pending_length;

@@ -502,9 +502,12 @@ private:
         case '/': {
             // The "*" before it ends a block comment first, unless an
             // escape pending at the start passed over it or it is the "*"
-            // of the "/*" that opened one ("/*/" is no comment yet).
-            if (before == '*' && at - 1 != escaped_ && at - 1 != opener_star_ && st_.comment_depth > 0)
+            // of the "/*" that opened one ("/*/" is no comment yet). The "/"
+            // of a "*/" opens nothing: "/**//*" is two block comments.
+            if (before == '*' && at - 1 != escaped_ && at - 1 != opener_star_ && st_.comment_depth > 0) {
                 --st_.comment_depth;
+                return true;
+            }
             const int depth = st_.comment_depth;
             follow_byte(st_, c, before, after, false);
             if (st_.comment_depth > depth) opener_star_ = at + 1;
@@ -846,8 +849,9 @@ private:
                 st_.header_state = HeaderState::none;
                 look_for_header_after(sc_, p_);
             }
-            // The "*" of an opening "/*" closes nothing: "/*/" is no comment yet.
-            if (st_.comment_depth > depth && c == '/') next_ = p_.plus(2);
+            // The "*" of an opening "/*" closes nothing ("/*/" is no comment
+            // yet), and the "/" of a closing "*/" opens nothing.
+            if (st_.comment_depth != depth) next_ = p_.plus(2);
             return true;
         }
         }

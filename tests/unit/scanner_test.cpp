@@ -133,7 +133,10 @@ TEST_F(ScannerTest, CommentsNestAndEndWhereTheyShould) {
         {"comment_spans_lines", {{"a /* open", comment_at(1)}, {" still */ b", comment_at(0)}}},
         {"line_comment_ends_with_its_line", {{"// x /* y", comment_at(0)}, {"z", comment_at(0)}}},
         {"line_comment_hides_braces_and_quotes", {{"x; // { \" (", comment_at(0)}}},
-        {"slash_of_close_opens_again", {{"/* x */* y", comment_at(1)}}},
+        // Each byte belongs to one delimiter, as in C: the "/" of "*/" opens
+        // nothing after it.
+        {"slash_of_close_opens_nothing", {{"/* x */* y", comment_at(0)}, {"/**//*", comment_at(1)}, {"*/ z", comment_at(0)}}},
+        {"slash_of_close_begins_no_line_comment", {{"/* x *//", comment_at(0)}}},
         // The "*" of "/*" is no "*" of "*/": as in C, "/*/" opens a comment.
         {"slash_star_slash_stays_open", {{"/*/ x", comment_at(1)}, {"*/ y", comment_at(0)}}},
         {"slash_star_star_slash_closes", {{"/**/ x", comment_at(0)}}},

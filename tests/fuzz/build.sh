@@ -33,7 +33,8 @@ obj_of() {
 # Objects are rebuilt when their source or any header is newer. At most
 # ZADE_FUZZ_JOBS compilers run at once (default: one per core).
 jobs=${ZADE_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
-newest_header=$(find "$root/src" -name '*.h' -printf '%T@\n' | sort -n | tail -1)
+# The targets include the shared checks of tests/support too.
+newest_header=$(find "$root/src" "$root/tests/support" -name '*.h' -printf '%T@\n' | sort -n | tail -1)
 pids=()
 status=0
 for src in "${sources[@]}"; do

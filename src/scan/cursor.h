@@ -25,7 +25,9 @@ enum class TokenKind : unsigned char {
 
 // What the scanner carries from one byte to the next, at a token
 // boundary: the fields of its state that the text decides, and what
-// decides whether a "#" begins a directive.
+// decides whether a "#" begins a directive. At a line start the first
+// four are ScanState's comment_depth, in_string, escape_pending and
+// in_define; line_joined is the line's `continues`.
 struct LexState {
     int comment_depth = 0;        // -1 line comment, 0 none, n nested block comments
     bool in_string = false;       // inside a string literal (it goes on over a line end)

@@ -149,10 +149,6 @@ constexpr ByteTable BLOCK_MARKS_TO_KR = make_byte_table("\n\"#(/\\{};v");
 constexpr std::size_t MARK_WORD = 64;
 using MarkMask = std::uint64_t;
 
-// The marks the scan looks for: in the default direction at file scope
-// or in a body, or converting to old style.
-enum class MarkSet { file_scope, body, to_kr };
-
 constexpr const ByteTable& table_of(MarkSet set) {
     return set == MarkSet::to_kr ? BLOCK_MARKS_TO_KR : set == MarkSet::body ? BLOCK_MARKS_IN_BODY : BLOCK_MARKS;
 }
@@ -699,6 +695,8 @@ BlockRun scan_searching(Scanner& sc, const Options& opt, std::string_view block,
 }
 
 }  // namespace
+
+bool is_block_mark(MarkSet set, char c) { return table_of(set)[static_cast<unsigned char>(c)] != 0; }
 
 bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line) {
     ScanState& st = sc.state;

@@ -96,6 +96,12 @@ void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::st
 // back to the next.
 enum class MarkSearch { best, avx2, sse2, portable };
 
+// The marks the block scan looks for: in the default direction at file
+// scope or in a body, or converting to old style. is_block_mark: the scan
+// stops at c where it looks for them.
+enum class MarkSet { file_scope, body, to_kr };
+bool is_block_mark(MarkSet set, char c);
+
 // What scan_block_state took: whole lines from the start of the block.
 struct BlockRun {
     std::size_t length = 0;     // their bytes, newlines included

@@ -181,7 +181,7 @@ Token Cursor::string_token(std::size_t begin, std::size_t from) {
 }
 
 // Block comments nest. The "*" of a "/*" closes nothing ("/*/" is open),
-// and the "/" of a "*/" may open the next comment.
+// and the "/" of a "*/" opens nothing after it.
 Token Cursor::block_comment_token(std::size_t begin, std::size_t from) {
     const std::size_t n = text_.size();
     std::size_t e = from;
@@ -189,19 +189,8 @@ Token Cursor::block_comment_token(std::size_t begin, std::size_t from) {
         const char c = text_[e];
         if (c == '\n') return token(TokenKind::block_comment, begin, e);
         if (c == '*' && at(e + 1) == '/') {
-            ++e;
-            const char after = at(e + 1);
-            if (--st_.comment_depth == 0 && after == '/') {
-                st_.comment_depth = -1;
-                return line_comment_token(begin, e + 2);
-            }
-            if (after == '*') {
-                ++st_.comment_depth;
-                e += 2;
-                continue;
-            }
-            ++e;
-            if (st_.comment_depth == 0) return token(TokenKind::block_comment, begin, e);
+            e += 2;
+            if (--st_.comment_depth == 0) return token(TokenKind::block_comment, begin, e);
             continue;
         }
         if (c == '/' && at(e + 1) == '*' && before(e) != '\\') {

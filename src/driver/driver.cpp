@@ -200,7 +200,8 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         status = e.status;
     } catch (const std::bad_alloc&) {
         // Outside a conversion (a tree's names, the -f files): message 2,
-        // and the status of any fatal message.
+        // and the status of any fatal message. The options tell it, as
+        // memory may run out before they are resolved.
         status = run.settings.options.on(OPT_CHECK | OPT_DIFF) ? STATUS_USAGE : 1;
         try {
             report(run, MSG_NO_MEMORY);

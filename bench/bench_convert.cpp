@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         run.out_stream = stdout;
         run.err_stream = run.start_err = stderr;
         zade::driver::examine_arguments(run, options);
-        zade::convert::Conversion conv(run.settings.options);
+        zade::convert::Conversion conv(run.conversion_settings);
         conv.reader.in_stream = fmemopen(source.data(), source.size(), "r");
         conv.output.out_stream = std::fopen("/dev/null", "w");
         conv.err_stream = stderr;

@@ -47,7 +47,7 @@ struct CondStack {
     // past the last of them ('*' a block comment; a line comment '/' or a
     // quote, '"' or '\'', that a backslash joins to the next line), or 0.
     char skipped_open = 0;
-    int sjis_source = 2;  // as Options holds it: which backslashes join lines
+    int sjis_source = 2;  // as CondSettings holds it: which backslashes join lines
 };
 
 void reset(CondStack& cs);

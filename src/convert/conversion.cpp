@@ -14,12 +14,12 @@
 
 namespace zade::convert {
 
-Conversion::Conversion(const Options& opt, const to_ansi::Prototypes* prototypes)
-    : options(opt), ansi(options, input, prototypes) {
+Conversion::Conversion(const ConversionSettings& s, const to_ansi::Prototypes* prototypes)
+    : settings(s), ansi(settings.to_ansi, input, prototypes) {
     reset();
-    reader.keep_ends = options.on(OPT_LAYOUT);
-    reader.sjis_source = options.sjis_source;
-    conds.sjis_source = options.sjis_source;
+    reader.keep_ends = settings.layout;
+    reader.sjis_source = settings.sjis_source;
+    conds.sjis_source = settings.cond.sjis_source;
 }
 
 void Conversion::reset() {
@@ -41,7 +41,7 @@ void Conversion::reset() {
     cond::reset(conds);
     cond::reset_symbols(symbols);
     open_conditions.clear();
-    for (const std::string& d : options.defined_names) cond::define_symbol(symbols, d);
+    for (const std::string& d : settings.cond.defined_names) cond::define_symbol(symbols, d);
 }
 
 void Conversion::report(int code, std::string_view text) {
@@ -50,13 +50,13 @@ void Conversion::report(int code, std::string_view text) {
     // What was converted so far goes out before the message about it.
     flush_out(output);
     ++message_count;
-    write_message(message_text(options, code, text, reader.input_name, reader.line_number));
+    write_message(message_text(settings.texts, code, text, reader.input_name, reader.line_number));
 }
 
 void Conversion::report_open_failed(std::string_view name, std::string_view reason) {
     flush_out(output);
     ++message_count;
-    write_message(open_failed_text(options, name, reason));
+    write_message(open_failed_text(settings.texts, name, reason));
 }
 
 void Conversion::note(const std::string& message) {
@@ -79,8 +79,8 @@ void Conversion::fatal(int code, std::string_view text) {
 }
 
 Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::ParenHint& hint) {
-    if (options.on(OPT_LAYOUT) && before_mark(paren, input.kept_end)) return paren.plus(1);
-    if (!options.on(OPT_TO_KR) && hint.brace_depth == 0) {
+    if (settings.layout && before_mark(paren, input.kept_end)) return paren.plus(1);
+    if (settings.direction == Direction::to_prototypes && hint.brace_depth == 0) {
         input.open = OpenCondition{};
         if (!open_conditions.empty() && scanner.branch_level == static_cast<int>(open_conditions.size())) {
             const Condition& c = open_conditions.back();
@@ -100,7 +100,7 @@ Pos Conversion::code_paren(std::string& dst, Pos paren, const scan::ParenHint& h
 
 bool Conversion::void_word(std::string& dst, Pos at, bool at_line_start,
                            const scan::ScanState& st) {
-    if (options.on(OPT_LAYOUT) && before_mark(at, input.kept_end)) return false;
+    if (settings.layout && before_mark(at, input.kept_end)) return false;
     return kr.replace_void_word(st.in_define, at, dst, at_line_start);
 }
 
@@ -145,7 +145,7 @@ void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
             c.line = text;
             c.listed_before = conv.ansi.records().size();
             // Only the listing reads the type before the "#if".
-            if (!conv.options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) break;
+            if (!conv.settings.records_headers) break;
             if (previous.data() == nullptr) {
                 c.type_line = conv.type_line.text;
             } else {
@@ -198,12 +198,13 @@ public:
 // A #define's continuation line goes out as it is; a comment or a string
 // it opens still goes on over the lines after it. Its braces and the
 // header state stay as the filter leaves them.
-void follow_macro_line(scan::Scanner& scanner, const Options& options, Line& in, std::string& out) {
+void follow_macro_line(scan::Scanner& scanner, const scan::ScanSettings& settings, Line& in,
+                       std::string& out) {
     const int braces = scanner.state.brace_depth;
     const scan::HeaderState header = scanner.state.header_state;
     const Pos candidate = scanner.candidate;
     FollowOnly sink;
-    scan::scan_line(scanner, options, sink, Pos{&in, 0}, out);
+    scan::scan_line(scanner, settings, sink, Pos{&in, 0}, out);
     scanner.state.brace_depth = braces;
     scanner.state.header_state = header;
     scanner.candidate = candidate;
@@ -214,7 +215,7 @@ bool Conversion::dispatch_line(Line& in, std::string& out) {
     scan::ScanState& st = scanner.state;
     if (cond::in_macro(conds)) {
         cond::pass_macro_line(conds, in, out);
-        follow_macro_line(scanner, options, in, out);
+        follow_macro_line(scanner, settings.scan, in, out);
         return true;
     }
     // Every preprocessor line, not only #define, is kept from the
@@ -230,9 +231,9 @@ bool Conversion::dispatch_line(Line& in, std::string& out) {
     // A "#" line joined to code before it is kept from the converters all
     // the same.
     if (in_code) st.in_define = true;
-    if (!options.on(OPT_PREPROCESS) || st.comment_depth != 0) {
+    if (!settings.preprocess || st.comment_depth != 0) {
         if (opens_directive) follow_branch(*this, in.text, p);
-        scan::scan_line(scanner, options, *this, Pos{&in, 0}, out);
+        scan::scan_line(scanner, settings.scan, *this, Pos{&in, 0}, out);
         return false;
     }
     // A "#" line that a backslash joins to the line before is text of its
@@ -249,7 +250,7 @@ bool Conversion::dispatch_line(Line& in, std::string& out) {
     }
     if (from != npos) {
         if (from > 0) write_out(output, std::string_view(in.text).substr(0, from));
-        scan::scan_line(scanner, options, *this, Pos{&in, from}, out);
+        scan::scan_line(scanner, settings.scan, *this, Pos{&in, from}, out);
     }
     return false;
 }
@@ -270,7 +271,7 @@ bool Conversion::take_inactive_lines(std::string_view block, std::string_view& l
             if (count > 0) take_plain_lines(reader, length, count);
             return true;
         }
-        continues = joins_next_line(line, options.sjis_source);
+        continues = joins_next_line(line, settings.sjis_source);
         cond::skip_line(conds, line);
         last = line;
         length = end + 1;
@@ -284,7 +285,7 @@ bool Conversion::copy_unchanged_lines() {
     scan::ScanState& st = scanner.state;
     if (queue.pending_count != 0 || !plain_block_ready(reader)) return false;
     // With -p the stack changes only at directives, which end the run.
-    const bool preprocess = options.on(OPT_PREPROCESS);
+    const bool preprocess = settings.preprocess;
     // Without -p the lines of directives go this way too, read as
     // dispatch_line reads them: no "(" of a directive reaches a converter,
     // and converting to old style, a word void in one stops the run.
@@ -292,7 +293,7 @@ bool Conversion::copy_unchanged_lines() {
     // With -p in the default direction the directive lines go this way
     // as well, read as the conditional filter reads them; the continuation
     // lines of a #define take the way of every line.
-    const bool filtered = preprocess && !options.on(OPT_TO_KR);
+    const bool filtered = preprocess && settings.direction == Direction::to_prototypes;
     if (cond::in_macro(conds)) return false;
     if (st.in_define && !directives && !filtered) return false;
     bool branch_active = !preprocess || cond::in_active_branch(conds);
@@ -340,9 +341,9 @@ bool Conversion::take_directive_line(std::string_view block, std::size_t first, 
     const bool directive = hash && st.comment_depth == 0 && !st.in_string;
     if (directive && !st.in_define) follow_branch(*this, line, first, last);
     if (directive) st.in_define = true;
-    if (!scan::pass_quiet_line(scanner, options, line)) {
+    if (!scan::pass_quiet_line(scanner, settings.scan, line)) {
         const scan::BlockRun one =
-            scan::scan_block_state(scanner, options, block.substr(0, line.size() + 1), false, true);
+            scan::scan_block_state(scanner, settings.scan, block.substr(0, line.size() + 1), false, true);
         // Only a "#" line in a comment or a string, not a directive's, may
         // hand a "(" to a converter.
         if (one.lines == 0) return false;
@@ -369,11 +370,12 @@ bool Conversion::take_filtered_directive(std::string_view block, std::string_vie
         // is, which is all the line scan asks of the text before.
         const std::string_view head = line.substr(0, from);
         if (std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; })) {
-            scan::scan_block_state(scanner, options, block.substr(from, line.size() + 1 - from), false, true);
+            scan::scan_block_state(scanner, settings.scan, block.substr(from, line.size() + 1 - from), false,
+                                   true);
         } else {
             directive_line.text.assign(line);
             directive_line.seq = in_line.seq;
-            scan::scan_line(scanner, options, *this, Pos{&directive_line, from}, out_line);
+            scan::scan_line(scanner, settings.scan, *this, Pos{&directive_line, from}, out_line);
         }
     }
     if (st.in_define && !ends_with_backslash(line)) st.in_define = false;
@@ -385,7 +387,7 @@ bool Conversion::take_filtered_directive(std::string_view block, std::string_vie
 
 bool Conversion::take_code_lines(std::string_view block, bool branch_active, bool directives,
                                  std::string_view& last) {
-    const scan::BlockRun run = scan::scan_block_state(scanner, options, block, !branch_active);
+    const scan::BlockRun run = scan::scan_block_state(scanner, settings.scan, block, !branch_active);
     if (run.lines == 0) return false;
     last = block.substr(run.last_line, run.length - 1 - run.last_line);
     take_plain_lines(reader, run.length, run.lines);
@@ -396,9 +398,9 @@ bool Conversion::take_code_lines(std::string_view block, bool branch_active, boo
 }
 
 void Conversion::end_unchanged_lines(std::string_view last) {
-    if (options.on(OPT_TO_KR)) {
+    if (settings.direction == Direction::to_old_style) {
         // Converting to old style reads no type line.
-    } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
+    } else if (settings.records_headers) {
         // The run's last line may hold a type alone for the header below it.
         note_type_line(type_line.text, last, out_line);
     } else {
@@ -424,7 +426,7 @@ void Conversion::convert_input() {
 void Conversion::convert_lines() {
     // With -x a "(" in a body reaches the converter to prototypes, which
     // the block scan does not follow.
-    const bool fast = options.on(OPT_TO_KR) || !options.on(OPT_XC);
+    const bool fast = settings.direction == Direction::to_old_style || !settings.scan.parens_in_bodies;
     for (;;) {
         if (fast && copy_unchanged_lines()) continue;
         if (!queue.take_line(in_line)) {
@@ -450,9 +452,9 @@ void Conversion::convert_line() {
         in_line.unended && queue.pending_count > 0 ? std::string_view("\n") : line_end(in_line);
     write_line(output, out_line, eol);
 
-    if (options.on(OPT_TO_KR)) {
+    if (settings.direction == Direction::to_old_style) {
         kr.write_declarations(eol);
-    } else if (options.on(OPT_LIST_PROTOS | OPT_FILL_DECLS) && !macro_line) {
+    } else if (settings.records_headers && !macro_line) {
         // The type-only line is read for the recorded headers alone.
         note_type_line(type_line.text, out_line, out_line);
     } else {
@@ -525,8 +527,8 @@ void Conversion::convert_filling(const to_ansi::DefinedLists* others, const to_a
             uses = with_own_statics(text, *uses, own_uses, mixed);
         }
         // With -l a filled declaration longer than the limit wraps as a header.
-        to_ansi::fill_declarations(text, own, others, options.on(OPT_LAYOUT) ? options.layout_columns : 0,
-                                   options.on(OPT_SPACE_COMMAS) ? " " : "", ansi.prototypes(), uses);
+        to_ansi::fill_declarations(text, own, others, settings.layout ? settings.layout_columns : 0,
+                                   settings.space_commas ? " " : "", ansi.prototypes(), uses);
         note_calls_differ(text, own, *uses);
     } catch (const std::bad_alloc&) {
         // The text is whole until the fills replace it: it goes out
@@ -560,7 +562,7 @@ void Conversion::note_calls_differ(std::string_view text, const to_ansi::Defined
         bool variadic = false;
         int called = 0;
         to_ansi::calls_fit(uses, names[k], lists[k], &called);
-        note(calls_differ_text(options, reader.input_name, lines[k], names[k],
+        note(calls_differ_text(settings.texts, reader.input_name, lines[k], names[k],
                                to_ansi::parameter_count(lists[k], &variadic), called));
     }
 }

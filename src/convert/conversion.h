@@ -1,5 +1,5 @@
 // One conversion of one input: the state of every subsystem, the read-only
-// options it was given, and the per-line loop that drives them. Conversions
+// settings it was given, and the per-line loop that drives them. Conversions
 // share nothing, so several may run at once on different threads.
 #pragma once
 
@@ -13,9 +13,9 @@
 #include "convert/output.h"
 #include "convert/read_ahead.h"
 #include "convert/reader.h"
+#include "convert/settings.h"
 #include "lists/param_list.h"
 #include "scan/line.h"
-#include "scan/options.h"
 #include "scan/report.h"
 #include "scan/scanner.h"
 #include "to_ansi/fill_decls.h"
@@ -27,11 +27,11 @@ namespace zade::convert {
 class Conversion final : public Reporter, public scan::CodeSink {
 public:
     // `prototypes` (-f, may be null) are the run's, shared by its conversions.
-    explicit Conversion(const Options& opt, const to_ansi::Prototypes* prototypes = nullptr);
+    explicit Conversion(const ConversionSettings& settings, const to_ansi::Prototypes* prototypes = nullptr);
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
 
-    const Options options;
+    const ConversionSettings settings;
     Output output;
     Reader reader{output};
     ReadAhead queue{reader, *this};
@@ -51,7 +51,7 @@ public:
         void write(std::string_view text) override { write_out(out, text); }
     };
     KrOutput kr_output{output};
-    to_kr::KrConverter kr{options, input, kr_output};
+    to_kr::KrConverter kr{settings.to_kr, input, kr_output};
     to_ansi::AnsiConverter ansi;  // after input, which it reads through
     // The lines of the conditionals open here, innermost last (as many as
     // the scanner follows), for the listing of alternative headers.
@@ -68,7 +68,7 @@ public:
     long message_count = 0;
 
     // Sets the state of the conversion to its start value, keeping the
-    // options and defining the names of -d again: the next input converts
+    // settings and defining the names of -d again: the next input converts
     // as if alone. The streams and the input's name stay.
     void reset();
 

@@ -8,9 +8,9 @@
 
 namespace zade::convert {
 
-void write_listing_block(Output& out, const Options& opt, const std::string& input_name,
+void write_listing_block(Output& out, const ConversionSettings& settings, const std::string& input_name,
                          const std::vector<to_ansi::ProtoNode>& records) {
-    write_out(out, format_message(japanese_text_of(opt, LIST_BANNER), input_name.c_str(), 0));
+    write_out(out, format_message(japanese_text_of(settings.texts, LIST_BANNER), input_name.c_str(), 0));
     std::string t;
     for (const to_ansi::ProtoNode& node : records) {
         if (node.directive) {
@@ -21,7 +21,7 @@ void write_listing_block(Output& out, const Options& opt, const std::string& inp
         // A text joined with the type-only line has its type, even one
         // written as a macro call ("API_DECL(int) parse(parser_t *p)").
         const bool typed = node.joined || has_return_type(node.text);
-        if (typed && opt.only_nonstatic && node.text.compare(0, 6, "static") == 0) continue;
+        if (typed && settings.only_nonstatic && node.text.compare(0, 6, "static") == 0) continue;
         t = node.text;
         normalise_blanks(t);
         if (!typed) write_out(out, "int ");

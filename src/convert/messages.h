@@ -11,9 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "scan/options.h"
-
 namespace zade::convert {
+
+// Which form of its own texts the run writes, as the locale and -u decide.
+struct MessageTexts {
+    bool english = false;  // the locale names a language other than Japanese
+    bool utf8 = false;     // the locale's character set is UTF-8, or -u
+};
 
 struct SjisText {
     const char* sjis;      // the bytes written by default
@@ -274,11 +278,11 @@ inline constexpr SjisText LIST_BANNER =
 // The form of one of the program's own texts that this run writes:
 // English where the locale's language is not Japanese, else UTF-8 once -u
 // has been read, Shift-JIS otherwise.
-const char* text_of(const Options& opt, const SjisText& t);
+const char* text_of(const MessageTexts& texts, const SjisText& t);
 
 // The Japanese form this run writes, whatever the language: for the
 // listing banner.
-const char* japanese_text_of(const Options& opt, const SjisText& t);
+const char* japanese_text_of(const MessageTexts& texts, const SjisText& t);
 
 // One of the program's formats with its %s (and %d, if it has one) filled
 // in, whatever their length.
@@ -286,16 +290,16 @@ std::string format_message(const char* format, const char* name, long long numbe
 
 // The text of message `code`: `text` is the file name of message 0, the
 // others name the input and its line.
-std::string message_text(const Options& opt, int code, std::string_view text,
+std::string message_text(const MessageTexts& texts, int code, std::string_view text,
                          const std::string& input_name, long long line_number);
 
 // Message 14 (a note) for `function`, defined with `defined` parameters and
 // called with `called` arguments, at line `line_number` of the input.
-std::string calls_differ_text(const Options& opt, const std::string& input_name, long long line_number,
+std::string calls_differ_text(const MessageTexts& texts, const std::string& input_name, long long line_number,
                               std::string_view function, int defined, int called);
 
 // Message 0 for `name`, with the reason the system gives (empty: none).
-std::string open_failed_text(const Options& opt, std::string_view name, std::string_view reason);
+std::string open_failed_text(const MessageTexts& texts, std::string_view name, std::string_view reason);
 
 // The reason for an errno value, as the system states it (empty for 0).
 std::string reason_of(int error);

@@ -28,17 +28,17 @@ Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
                             std::string_view out_name, const to_ansi::DefinedLists* others,
                             const to_ansi::FunctionUses* uses) {
     const long before = conv.message_count;
-    const Options& o = conv.options;
+    const ConversionSettings& s = conv.settings;
     conv.reader.in_stream = in;
     conv.output.out_stream = out;
     Converted result;
     try {
-        if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) conv.convert_filling(others, uses);
+        if (s.fill_declarations) conv.convert_filling(others, uses);
         else conv.convert_input();
         // With -n too: a file that -ie would change again (its listing
         // appended once more) is named.
-        if (o.on(OPT_LIST_PROTOS) && !o.on(OPT_PROTO_FILE) && !conv.ansi.records().empty())
-            write_listing_block(conv.output, o, conv.reader.input_name, conv.ansi.records());
+        if (s.listing_in_output && !conv.ansi.records().empty())
+            write_listing_block(conv.output, s, conv.reader.input_name, conv.ansi.records());
         result.ended = !flush_checked(conv, out_name);
     } catch (const RunEnded&) {
         flush_out(conv.output);
@@ -71,7 +71,7 @@ int write_listing_to(Conversion& conv, std::FILE* to) {
     const int out_error = conv.output.write_error;
     conv.output.out_stream = to;
     conv.output.write_error = 0;
-    write_listing_block(conv.output, conv.options, conv.reader.input_name, conv.ansi.records());
+    write_listing_block(conv.output, conv.settings, conv.reader.input_name, conv.ansi.records());
     flush_out(conv.output);
     const int block_error = conv.output.write_error;
     conv.output.out_stream = out;

@@ -31,7 +31,7 @@ struct Reader {
     std::uint64_t next_seq = 1;  // the seq of the next line read
     // The last line read or taken ended with a backslash that joins the
     // next one to it (Line::continues), a Shift-JIS character's second byte
-    // read as sjis_source says (as Options holds it).
+    // read as sjis_source says (as ScanSettings holds it).
     bool after_backslash = false;
     int sjis_source = 2;
 

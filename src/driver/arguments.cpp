@@ -20,9 +20,9 @@ using convert::VERSION_LINE_COUNT;
 namespace {
 
 // Writes the first `line_count` lines of the usage text to `to`.
-void write_usage(const Options& opt, std::FILE* to, int line_count) {
+void write_usage(const convert::MessageTexts& texts, std::FILE* to, int line_count) {
     for (int i = 0; i < line_count && i < USAGE_LINE_COUNT; ++i)
-        std::fputs(text_of(opt, USAGE_LINES[i]), to);
+        std::fputs(text_of(texts, USAGE_LINES[i]), to);
     std::fflush(to);
 }
 
@@ -41,7 +41,7 @@ struct ArgScan {
 
     void usage(std::FILE* to, int lines) {
         if (dry) return;
-        write_usage(o(), to, lines);
+        write_usage(run.conversion_settings.texts, to, lines);
         // Asked-for output that cannot be written is a failure.
         if (std::ferror(to)) fatal(run, MSG_OPEN_FAILED, std::string(), reason_of(errno));
         end_run(0);
@@ -372,6 +372,7 @@ void scan_arguments(ArgScan& scan, const std::vector<std::string>& args) {
 void examine_arguments(Run& run, const std::vector<std::string>& args) {
     ArgScan scan{run, run.settings, false};
     scan_arguments(scan, args);
+    resolve_settings(run);
 }
 
 bool asks_for_utf8(const std::vector<std::string>& args) {

@@ -11,7 +11,8 @@ namespace zade::driver {
 
 // Examines the arguments in order, as the run takes them. A wrong long
 // option or value ends the run with status 2 before anything is read or
-// written; the usage text ends it with 0.
+// written; the usage text ends it with 0. Then the run's settings are
+// resolved from them.
 void examine_arguments(Run& run, const std::vector<std::string>& args);
 
 // True when some argument asks for UTF-8 texts (-u wherever it stands),

@@ -33,7 +33,7 @@ int check_input(Run& run) {
         report(run, MSG_OPEN_FAILED, name, convert::reason_of(e));
         return STATUS_USAGE;
     }
-    convert::Conversion conv(run.settings.options, run.prototypes);
+    convert::Conversion conv(run.conversion_settings, run.prototypes);
     conv.reader.input_name = name;
     conv.err_stream = run.err_stream;
     const bool clean = convert::convert_one_input(conv, in, out, name, nullptr).clean;

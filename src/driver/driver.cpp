@@ -37,7 +37,7 @@ void read_prototype_files(Run& run) {
     if (s.prototype_files.empty() && s.prototype_names_waiting == 0) return;
     // A bare -f whose name never came names no file.
     if (s.prototype_names_waiting > 0) fatal(run, MSG_OPEN_FAILED, std::string(), reason_of(ENOENT));
-    const bool space = s.options.on(OPT_SPACE_COMMAS);
+    const bool space = run.conversion_settings.space_commas;
     std::string text;
     std::vector<char> buf(std::size_t{1} << 16);
     for (const std::string& name : s.prototype_files) {
@@ -130,10 +130,10 @@ void open_streams(Run& run) {
 int run_args(Run& run, const std::vector<std::string>& args) {
     examine_arguments(run, args);
     const Settings& s = run.settings;
-    const Options& o = s.options;
+    const DriverSettings& d = run.driver_settings;
     // -i, -n and --diff take any number of files and folders; a plain run
     // an input and an output.
-    const bool files = o.on(OPT_IN_PLACE | OPT_DIFF) || (o.on(OPT_CHECK) && !s.plain_args.empty());
+    const bool files = d.in_place || d.diff || (d.check && !s.plain_args.empty());
     if (!files && s.plain_args.size() > 2) {
         report(run, MSG_TOO_MANY_ARGUMENTS, s.plain_args[2]);
         end_run(STATUS_USAGE);
@@ -141,14 +141,14 @@ int run_args(Run& run, const std::vector<std::string>& args) {
     // -i opens the message file once it knows its files.
     if (files) return convert_in_place(run, s.plain_args, s.threads);
     refuse_input_as_own_file(run);
-    if (o.on(OPT_CHECK)) {
+    if (d.check) {
         open_error_stream(run);
         read_prototype_files(run);
         open_input(run);
         return check_input(run);
     }
     open_streams(run);
-    Conversion conv(o, run.prototypes);
+    Conversion conv(run.conversion_settings, run.prototypes);
     conv.reader.input_name = s.input_name;
     conv.err_stream = run.err_stream;
     const std::string out_name = s.output_named ? s.output_name : std::string(STANDARD_OUTPUT);
@@ -156,7 +156,7 @@ int run_args(Run& run, const std::vector<std::string>& args) {
         convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr);
     if (converted.ended) return 1;
     // -o and -q: the listing goes to its file once the output is complete.
-    if (o.on(OPT_LIST_PROTOS) && o.on(OPT_PROTO_FILE) && !conv.ansi.records().empty()) {
+    if (d.listing_to_file && !conv.ansi.records().empty()) {
         reopen_or_die(run, s.list_name, "a", run.out_stream);
         if (const int error = convert::write_listing_to(conv, run.out_stream); error != 0)
             fatal(run, MSG_OPEN_FAILED, s.list_name, reason_of(error));
@@ -184,8 +184,10 @@ bool english_for_locale(const char* lc_all, const char* lc_messages, const char*
 int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
              std::FILE* err, TextLocale texts) {
     Run run;
-    if (texts.utf8 || asks_for_utf8(args)) run.settings.options.options |= OPT_UTF8;
-    run.settings.options.english_texts = texts.english;
+    // The texts are known before any argument is read: a message about an
+    // early argument is in the form that -u later asks for.
+    run.conversion_settings.texts.utf8 = texts.utf8 || asks_for_utf8(args);
+    run.conversion_settings.texts.english = texts.english;
     run.in_stream = in;
     run.out_stream = out;
     run.err_stream = err;
@@ -198,7 +200,8 @@ int run_zade(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         status = e.status;
     } catch (const std::bad_alloc&) {
         // Outside a conversion (a tree's names, the -f files): message 2,
-        // and the status of any fatal message.
+        // and the status of any fatal message. The options tell it, as
+        // memory may run out before they are resolved.
         status = run.settings.options.on(OPT_CHECK | OPT_DIFF) ? STATUS_USAGE : 1;
         try {
             report(run, MSG_NO_MEMORY);

@@ -54,8 +54,8 @@ struct FileResult {
 struct Batch {
     Batch(Run& r, const std::vector<Target>& f) : run(r), files(f), results(f.size()) {}
     Run& run;
-    const Options& options = run.settings.options;
-    const bool check = options.on(OPT_CHECK | OPT_DIFF);  // nothing is written
+    const DriverSettings& settings = run.driver_settings;
+    const bool check = settings.writes_nothing();
     const std::vector<Target>& files;
     std::vector<std::uintmax_t> sizes;
     std::atomic<std::size_t> next_file{0};
@@ -80,7 +80,8 @@ struct Batch {
 
 // One thread's tools: its conversion and its temporary file.
 struct Worker {
-    Worker(const Options& o, const to_ansi::Prototypes* prototypes) : conv(o, prototypes) {}
+    Worker(const convert::ConversionSettings& s, const to_ansi::Prototypes* prototypes)
+        : conv(s, prototypes) {}
     Conversion conv;
     TempFile temp;
     std::string messages;
@@ -109,7 +110,7 @@ void emit_ready(Batch& b) {
         ++b.counts[static_cast<int>(r.outcome)];
         if (r.outcome == Outcome::changed && b.check) {
             b.progress.erase();
-            if (b.options.on(OPT_DIFF))
+            if (b.settings.diff)
                 std::fwrite(r.diff.data(), 1, r.diff.size(), b.run.start_out);
             else
                 std::fprintf(b.run.start_out, "%s\n", diff::quoted_name(b.files[b.next_emit].shown).c_str());
@@ -128,8 +129,8 @@ void emit_ready(Batch& b) {
 // file's own messages.
 void report_out_of_memory(Batch& b, const Conversion& conv) {
     b.progress.erase();
-    const std::string message =
-        convert::message_text(b.options, MSG_NO_MEMORY, {}, conv.reader.input_name, conv.reader.line_number);
+    const std::string message = convert::message_text(b.run.conversion_settings.texts, MSG_NO_MEMORY, {},
+                                                      conv.reader.input_name, conv.reader.line_number);
     std::fputs(message.c_str(), b.run.err_stream);
     std::fflush(b.run.err_stream);
 }
@@ -199,7 +200,7 @@ void publish(Batch& b, Worker& w, std::size_t i, Outcome result) {
 // written before it is replaced, so that a file is never converted without
 // it, and cut off again when the file is not replaced after all.
 void finish_file(Batch& b, Worker& w, std::size_t i, Outcome result, std::FILE* temp) {
-    const bool by_turn = b.options.on(OPT_PROTO_FILE) && !b.check && result != Outcome::failed;
+    const bool by_turn = b.settings.listing_to_file && !b.check && result != Outcome::failed;
     if (!by_turn) {
         result = settle_temp(w, b.files[i], result, temp);
         std::lock_guard<std::mutex> lock(b.mutex);
@@ -252,7 +253,7 @@ bool read_target(Worker& w, const Target& t) {
 Outcome compare_output(const Batch& b, Worker& w, const Target& t, bool clean, std::FILE* out) {
     Outcome result = Outcome::failed;
     if (clean) result = holds(out, w.source.bytes) ? Outcome::unchanged : Outcome::changed;
-    if (result == Outcome::changed && b.options.on(OPT_DIFF)) {
+    if (result == Outcome::changed && b.settings.diff) {
         if (read_stream(out, w.converted)) {
             w.diff = diff::unified_diff(w.source.bytes, w.converted, t.shown);
         } else {
@@ -481,14 +482,14 @@ std::size_t thread_count(int threads, std::size_t files) {
 // Converts every file of the batch on `count` threads, each with a
 // conversion of its own.
 void convert_files(Batch& b, std::size_t count) {
-    const Options& o = b.options;
+    const convert::ConversionSettings& s = b.run.conversion_settings;
     std::vector<std::unique_ptr<Worker>> workers;
     for (std::size_t k = 0; k < count; ++k) {
-        workers.push_back(std::make_unique<Worker>(o, b.run.prototypes));
+        workers.push_back(std::make_unique<Worker>(s, b.run.prototypes));
     }
     to_ansi::DefinedLists others;
     to_ansi::FunctionUses uses;
-    if (o.on(OPT_FILL_DECLS) && !o.on(OPT_TO_KR)) {
+    if (s.fill_declarations) {
         // The table is complete before any file is filled, so the result
         // depends neither on the order of the files nor on the threads.
         on_threads(count, [&](std::size_t k) { gather(b, *workers[k]); });
@@ -532,9 +533,9 @@ int end_status(Batch& b, bool terminal) {
     }
     const std::size_t changed = b.counts[static_cast<int>(Outcome::changed)];
     if (terminal && !b.check) {
-        const std::string line =
-            format_counts(b.options, changed, b.counts[static_cast<int>(Outcome::unchanged)],
-                          b.counts[static_cast<int>(Outcome::failed)]);
+        const std::string line = format_counts(b.run.conversion_settings.texts, changed,
+                                               b.counts[static_cast<int>(Outcome::unchanged)],
+                                               b.counts[static_cast<int>(Outcome::failed)]);
         std::fputs(line.c_str(), run.start_err);
         std::fflush(run.start_err);
     }
@@ -606,7 +607,7 @@ int convert_in_place(Run& run, const std::vector<std::string>& paths, int thread
     if (paths.empty()) {
         open_error_stream(run);
         report(run, MSG_NO_FILES);
-        end_run(run.settings.options.on(OPT_CHECK | OPT_DIFF) ? STATUS_USAGE : 1);
+        end_run(run.driver_settings.writes_nothing() ? STATUS_USAGE : 1);
     }
     SignalGuard guard;
     std::vector<Target> files;

@@ -24,9 +24,9 @@ void Progress::erase() {
     visible = false;
 }
 
-std::string format_counts(const Options& o, std::size_t converted, std::size_t unchanged,
+std::string format_counts(const convert::MessageTexts& texts, std::size_t converted, std::size_t unchanged,
                           std::size_t failed) {
-    const char* format = convert::text_of(o, convert::SUMMARY);
+    const char* format = convert::text_of(texts, convert::SUMMARY);
     const int n = std::snprintf(nullptr, 0, format, converted, unchanged, failed);
     if (n <= 0) return std::string();
     std::string text(static_cast<std::size_t>(n) + 1, '\0');

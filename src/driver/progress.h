@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "scan/options.h"
+#include "convert/messages.h"
 
 namespace zade::driver {
 
@@ -30,7 +30,7 @@ struct Progress {
 };
 
 // The line -i ends with on a terminal.
-std::string format_counts(const Options& o, std::size_t converted, std::size_t unchanged,
+std::string format_counts(const convert::MessageTexts& texts, std::size_t converted, std::size_t unchanged,
                           std::size_t failed);
 
 }  // namespace zade::driver

@@ -16,8 +16,8 @@ void close_opened(std::FILE*& f) {
 void report(Run& run, int code, std::string_view text, std::string_view reason) {
     const std::string message =
         code == MSG_OPEN_FAILED
-            ? convert::open_failed_text(run.settings.options, text, reason)
-            : convert::message_text(run.settings.options, code, text, run.settings.input_name, 0);
+            ? convert::open_failed_text(run.conversion_settings.texts, text, reason)
+            : convert::message_text(run.conversion_settings.texts, code, text, run.settings.input_name, 0);
     std::fputs(message.c_str(), run.err_stream);
     std::fflush(run.err_stream);
 }

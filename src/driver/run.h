@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/options.h"
+#include "convert/settings.h"
+#include "driver/options.h"
 #include "scan/report.h"
 #include "to_ansi/prototypes.h"
 
@@ -35,11 +36,26 @@ struct Settings {
     bool options_ended = false;  // "--" was read: the rest are plain arguments
 };
 
+// What the driver itself does with the files, as the options resolve.
+struct DriverSettings {
+    bool in_place = false;  // -i: files and trees converted in place
+    bool check = false;     // -n: the names of what would change, nothing written
+    bool diff = false;      // --diff: a patch of what -i would change, nothing written
+    // -o or -q: the listing goes to Settings::list_name, not the output.
+    bool listing_to_file = false;
+    // -n or --diff: no file is written, and a message makes the status 2.
+    bool writes_nothing() const { return check || diff; }
+};
+
 // One run of the program: its settings and its streams. A run starts from
 // the streams given to run_zade; naming a file replaces the stream (and the
 // run closes what it opened).
 struct Run {
     Settings settings;
+    // What the options resolve to once all are read (resolve_settings);
+    // the texts are known before any is read.
+    DriverSettings driver_settings;
+    convert::ConversionSettings conversion_settings;
     std::FILE* in_stream = nullptr;
     std::FILE* out_stream = nullptr;
     std::FILE* err_stream = nullptr;
@@ -59,6 +75,10 @@ inline constexpr const char* STANDARD_OUTPUT = "-";
 // The reason given when the run would write into a file it reads, as cat
 // gives it for the same refusal.
 inline constexpr const char* INPUT_IS_OUTPUT = "input file is output file";
+
+// Fills the run's driver and conversion settings from the options read,
+// keeping the texts.
+void resolve_settings(Run& run);
 
 // Writes a message of the run itself (no input line: messages 0, 7 and
 // those about the command line). `reason` follows the name of message 0.

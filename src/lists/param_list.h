@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "scan/line.h"
-#include "scan/options.h"
 #include "scan/report.h"
 #include "scan/text_utils.h"
 
@@ -26,8 +25,8 @@ inline void withdraw_comments(LiftedComments& lifted, std::size_t noted) {
 }
 
 // With -s, a blank after each comma of a list.
-inline void space_if_asked(const Options& opt, std::string& list) {
-    if (opt.on(OPT_SPACE_COMMAS)) space_commas(list);
+inline void space_if_asked(bool asked, std::string& list) {
+    if (asked) space_commas(list);
 }
 
 // The innermost conditional open before a construct: its "#if" line, the

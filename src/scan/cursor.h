@@ -46,7 +46,7 @@ struct Token {
 };
 
 // Reads the text from its first byte, which begins a line, in the state
-// `from`; sjis_source as Options holds it. No token crosses a line end: a
+// `from`; sjis_source as ScanSettings holds it. No token crosses a line end: a
 // comment or a string that goes on is one token on each of its lines,
 // and state() tells after each whether it is still open. A block comment
 // that closes at a "/" which opens another ("*/*", "*//") goes on as one

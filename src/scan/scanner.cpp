@@ -313,9 +313,9 @@ HeaderState header_state_in_line(const ScanState& at_start, std::string_view lin
 template <bool ToKr, MarkSearch Search>
 class BlockScan {
 public:
-    BlockScan(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
+    BlockScan(Scanner& sc, const ScanSettings& settings, std::string_view block, bool outside_comments_stop,
               bool hash_lines_too)
-        : st_(sc.state), opt_(opt), block_(block), s_(block.data()), n_(block.size()),
+        : st_(sc.state), settings_(settings), block_(block), s_(block.data()), n_(block.size()),
           outside_comments_stop_(outside_comments_stop), hash_lines_too_(hash_lines_too),
           at_line_(sc.state) {
         sc.candidate = Pos{};
@@ -469,7 +469,7 @@ private:
 
     // A backslash joins the line that ends at the newline `nl` to the next.
     bool joins_next(std::size_t nl) const {
-        return joins_next_line(block_.substr(line_start_, nl - line_start_), opt_.sjis_source);
+        return joins_next_line(block_.substr(line_start_, nl - line_start_), settings_.sjis_source);
     }
 
     // Some byte from `from` to `to` is neither blank nor a newline.
@@ -578,7 +578,7 @@ private:
         // The byte before it, as the line scan last saw one.
         const unsigned char prev =
             at > line_start_ && at - 1 != escaped_ ? static_cast<unsigned char>(s_[at - 1]) : 0;
-        if (!is_sjis_trail(opt_.sjis_source, prev, [&]() { return line_is_utf8(at); })) escaped_ = at + 1;
+        if (!is_sjis_trail(settings_.sjis_source, prev, [&]() { return line_is_utf8(at); })) escaped_ = at + 1;
     }
 
     bool line_is_utf8(std::size_t at) {
@@ -618,7 +618,7 @@ private:
     }
 
     ScanState& st_;
-    const Options& opt_;
+    const ScanSettings& settings_;
     const std::string_view block_;
     const char* const s_;
     const std::size_t n_;
@@ -665,17 +665,17 @@ private:
 namespace {
 
 template <bool ToKr, MarkSearch Search>
-BlockRun scan_with(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
-                   bool hash_lines_too) {
-    return BlockScan<ToKr, Search>(sc, opt, block, outside_comments_stop, hash_lines_too).run();
+BlockRun scan_with(Scanner& sc, const ScanSettings& settings, std::string_view block,
+                   bool outside_comments_stop, bool hash_lines_too) {
+    return BlockScan<ToKr, Search>(sc, settings, block, outside_comments_stop, hash_lines_too).run();
 }
 
 #if ZADE_HAVE_AVX2
 // The whole scan is compiled for AVX2 here, so that its masks are inlined.
 template <bool ToKr>
-[[gnu::target("avx2")]] BlockRun scan_with_avx2(Scanner& sc, const Options& opt, std::string_view block,
+[[gnu::target("avx2")]] BlockRun scan_with_avx2(Scanner& sc, const ScanSettings& settings, std::string_view block,
                                                 bool outside_comments_stop, bool hash_lines_too) {
-    return BlockScan<ToKr, MarkSearch::avx2>(sc, opt, block, outside_comments_stop, hash_lines_too).run();
+    return BlockScan<ToKr, MarkSearch::avx2>(sc, settings, block, outside_comments_stop, hash_lines_too).run();
 }
 
 // What the processor can do: read from what the runtime learnt at start.
@@ -683,22 +683,22 @@ bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 template <bool ToKr>
-BlockRun scan_searching(Scanner& sc, const Options& opt, std::string_view block, bool outside_comments_stop,
-                        bool hash_lines_too, MarkSearch search) {
+BlockRun scan_searching(Scanner& sc, const ScanSettings& settings, std::string_view block,
+                        bool outside_comments_stop, bool hash_lines_too, MarkSearch search) {
 #if ZADE_HAVE_AVX2
     if ((search == MarkSearch::best || search == MarkSearch::avx2) && has_avx2())
-        return scan_with_avx2<ToKr>(sc, opt, block, outside_comments_stop, hash_lines_too);
+        return scan_with_avx2<ToKr>(sc, settings, block, outside_comments_stop, hash_lines_too);
 #endif
     if (search == MarkSearch::portable)
-        return scan_with<ToKr, MarkSearch::portable>(sc, opt, block, outside_comments_stop, hash_lines_too);
-    return scan_with<ToKr, MarkSearch::sse2>(sc, opt, block, outside_comments_stop, hash_lines_too);
+        return scan_with<ToKr, MarkSearch::portable>(sc, settings, block, outside_comments_stop, hash_lines_too);
+    return scan_with<ToKr, MarkSearch::sse2>(sc, settings, block, outside_comments_stop, hash_lines_too);
 }
 
 }  // namespace
 
 bool is_block_mark(MarkSet set, char c) { return table_of(set)[static_cast<unsigned char>(c)] != 0; }
 
-bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line) {
+bool pass_quiet_line(Scanner& sc, const ScanSettings& settings, std::string_view line) {
     ScanState& st = sc.state;
     if (st.comment_depth != 0 || st.in_string || st.escape_pending || line.size() > CONVERT_LIMIT) return false;
     static constexpr ByteTable loud = make_byte_table("\n\"/\\{}(");
@@ -706,7 +706,7 @@ bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line) {
     // Converting to old style a ";" or a "(" also decides the header state,
     // and a word void may be replaced.
     static constexpr ByteTable loud_to_kr = make_byte_table("\n\"/\\{}(;v");
-    const bool to_kr = opt.on(OPT_TO_KR);
+    const bool to_kr = settings.to_old_style;
     if (find_marked(to_kr ? loud_to_kr : st.in_define ? loud_in_define : loud, line, 0) != line.size()) return false;
     // Then a line keeps the state it goes on from, or its text makes it
     // other code, as the end of each line does.
@@ -717,11 +717,11 @@ bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line) {
     return true;
 }
 
-BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
+BlockRun scan_block_state(Scanner& sc, const ScanSettings& settings, std::string_view block,
                           bool outside_comments_stop, bool hash_lines_too, MarkSearch search) {
-    if (opt.on(OPT_TO_KR))
-        return scan_searching<true>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
-    return scan_searching<false>(sc, opt, block, outside_comments_stop, hash_lines_too, search);
+    if (settings.to_old_style)
+        return scan_searching<true>(sc, settings, block, outside_comments_stop, hash_lines_too, search);
+    return scan_searching<false>(sc, settings, block, outside_comments_stop, hash_lines_too, search);
 }
 
 namespace {
@@ -731,8 +731,8 @@ namespace {
 // in code (and, converting to old style, a word void) to the sink.
 class LineScan {
 public:
-    LineScan(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst)
-        : sc_(sc), st_(sc.state), opt_(opt), to_kr_(opt.on(OPT_TO_KR)), sink_(sink), src_(src),
+    LineScan(Scanner& sc, const ScanSettings& settings, CodeSink& sink, Pos src, std::string& dst)
+        : sc_(sc), st_(sc.state), settings_(settings), to_kr_(settings.to_old_style), sink_(sink), src_(src),
           dst_(dst), p_(src) {
         dst.clear();
         sc.prev_byte = 0;
@@ -750,7 +750,7 @@ public:
         if (from_ < last.size()) dst_.append(last, from_, last.size() - from_);
         // A line comment ends with its line, unless a backslash joins the
         // next line to it.
-        if (st_.comment_depth == -1 && !joins_next_line(last, opt_.sjis_source)) st_.comment_depth = 0;
+        if (st_.comment_depth == -1 && !joins_next_line(last, settings_.sjis_source)) st_.comment_depth = 0;
         // A backslash at the end of a line escapes the line break only.
         st_.escape_pending = false;
     }
@@ -841,7 +841,8 @@ private:
             }
             return true;
         default: {
-            const bool trail = c == '\\' && is_sjis_trail(opt_.sjis_source, sc_.prev_byte, [&]() { return line_is_utf8(text); });
+            const bool trail = c == '\\' && is_sjis_trail(settings_.sjis_source, sc_.prev_byte,
+                                                          [&]() { return line_is_utf8(text); });
             const int depth = st_.comment_depth;
             if (follow_byte(st_, c, before, after, trail)) {
                 st_.header_state = HeaderState::none;
@@ -859,7 +860,7 @@ private:
     // and in a body only when converting to old style or with -x.
     bool at_paren(const std::string& text, std::size_t at) {
         if (st_.comment_depth != 0 || st_.in_string || st_.in_define) return true;
-        if (st_.brace_depth != 0 && !opt_.on(OPT_TO_KR | OPT_XC)) return true;
+        if (st_.brace_depth != 0 && !settings_.parens_in_bodies) return true;
         const ParenHint hint{st_.brace_depth, st_.header_state == HeaderState::candidate, sc_.candidate};
         if (at >= CONVERT_LIMIT) {
             sink_.paren_past_limit(p_, hint);
@@ -897,7 +898,7 @@ private:
 
     Scanner& sc_;
     ScanState& st_;
-    const Options& opt_;
+    const ScanSettings& settings_;
     const bool to_kr_;
     CodeSink& sink_;
     const Pos src_;
@@ -916,8 +917,8 @@ private:
 
 }  // namespace
 
-void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst) {
-    LineScan(sc, opt, sink, src, dst).run();
+void scan_line(Scanner& sc, const ScanSettings& settings, CodeSink& sink, Pos src, std::string& dst) {
+    LineScan(sc, settings, sink, src, dst).run();
 }
 
 }  // namespace zade::scan

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "scan/line.h"
-#include "scan/options.h"
+#include "scan/settings.h"
 
 namespace zade::scan {
 
@@ -88,7 +88,7 @@ void branch_alternative(Scanner& sc);  // #elif, #else
 void branch_closed(Scanner& sc);       // #endif
 
 // Empties dst and scans the text from src to the end of its line into dst.
-void scan_line(Scanner& sc, const Options& opt, CodeSink& sink, Pos src, std::string& dst);
+void scan_line(Scanner& sc, const ScanSettings& settings, CodeSink& sink, Pos src, std::string& dst);
 
 // How the block scan finds the bytes it stops at: sixty-four at a time with
 // AVX2 where the machine has it (best), with SSE2, or one at a time. All
@@ -120,7 +120,7 @@ struct BlockRun {
 // read its directive), would hand a "(" or a void to a converter, or, with
 // outside_comments_stop, begins outside a comment. The state is the one
 // after the last line taken; the candidate is none.
-BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view block,
+BlockRun scan_block_state(Scanner& sc, const ScanSettings& settings, std::string_view block,
                           bool outside_comments_stop, bool hash_lines_too = false,
                           MarkSearch search = MarkSearch::best);
 
@@ -131,6 +131,6 @@ BlockRun scan_block_state(Scanner& sc, const Options& opt, std::string_view bloc
 // but in a directive; converting to old style, nor a "(", ";" or "v").
 // False, with the scanner untouched, otherwise: a quick way for the many
 // short directive lines.
-bool pass_quiet_line(Scanner& sc, const Options& opt, std::string_view line);
+bool pass_quiet_line(Scanner& sc, const ScanSettings& settings, std::string_view line);
 
 }  // namespace zade::scan

@@ -33,7 +33,7 @@ inline bool ends_with_backslash(std::string_view text) { return !text.empty() &&
 inline bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Is a backslash after `prev` the second byte of a Shift-JIS character, as
-// sjis_source (as Options holds it) reads it? By default only on a line
+// sjis_source (as ScanSettings holds it) reads it? By default only on a line
 // that is not UTF-8: line_is_utf8 says, and it is asked only here, after a
 // lead byte, so that other lines cost nothing.
 template <typename LineIsUtf8>
@@ -45,7 +45,7 @@ bool is_sjis_trail(int sjis_source, unsigned char prev, LineIsUtf8&& line_is_utf
 // True when the line ends with a backslash that joins the next line to it,
 // as a compiler splices lines before it reads any; not when the backslash
 // is the second byte of a Shift-JIS character, as the scanner's escapes
-// tell it (sjis_source as Options holds it).
+// tell it (sjis_source as ScanSettings holds it).
 bool joins_next_line(std::string_view line, int sjis_source);
 
 // True when text is valid UTF-8: no overlong form, no surrogate, nothing

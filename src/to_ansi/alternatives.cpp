@@ -361,13 +361,13 @@ Outcome AnsiConverter::convert_alternatives(const Header& h, std::string& out) {
     SubFeed feed(in_.reporter);
     LiftedComments lifted;
     HeaderInput alone{feed, lifted, in_.reporter};
-    AnsiConverter sub(opt_, alone, prototypes_, Alone{});
+    AnsiConverter sub(settings_, alone, prototypes_, Alone{});
     if (!convert_each(alts, g.tail, sub, feed, lifted)) return Outcome::no_header;
     std::string result = joined(g, alts);
     // The lines were joined with "\n": they end as the header's line does.
     end_lines_as(result, line_end(*h.paren.line));
     out.swap(result);
-    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_alternatives(sub, g.directives, g.headers_in_branches);
+    if (settings_.records_headers) record_alternatives(sub, g.directives, g.headers_in_branches);
     in_.lines.push_back_rest(g.brace.rest(), *g.brace.line);
     return g.headers_in_branches ? Outcome::converted_closing_group : Outcome::converted;
 }

@@ -12,11 +12,11 @@
 
 namespace zade::to_ansi {
 
-AnsiConverter::AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes)
-    : opt_(opt), in_(in), prototypes_(prototypes) {}
+AnsiConverter::AnsiConverter(const AnsiSettings& settings, HeaderInput& in, const Prototypes* prototypes)
+    : settings_(settings), in_(in), prototypes_(prototypes) {}
 
-AnsiConverter::AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes, Alone)
-    : opt_(opt), in_(in), prototypes_(prototypes), alone_(true) {}
+AnsiConverter::AnsiConverter(const AnsiSettings& settings, HeaderInput& in, const Prototypes* prototypes, Alone)
+    : settings_(settings), in_(in), prototypes_(prototypes), alone_(true) {}
 
 void AnsiConverter::reset() {
     records_.clear();
@@ -299,7 +299,7 @@ bool blanks_and_comment(std::string_view text) {
 // does the rest of a comment that the last declaration's line opens.
 // Appends the lines after the "(" to dst; false when the lines do not
 // stand so (nothing is appended then).
-bool lay_out_beside_comments(const ParamNames& names, const KrDecls& decls, const Options& opt,
+bool lay_out_beside_comments(const ParamNames& names, const KrDecls& decls, const AnsiSettings& settings,
                              const Prototype* proto, LineFeed& lines, Pos end, Pos brace, std::string& dst) {
     const int count = names.param_count;
     if (count == 0 || decls.count != count || decls.grouped) return false;
@@ -331,11 +331,11 @@ bool lay_out_beside_comments(const ParamNames& names, const KrDecls& decls, cons
             if (after.line != &line) return false;
             if (!(decls.named[at] && decls.names[at] == param)) return false;
             // A promoted type is another text than the declaration's.
-            if (opt.on(OPT_PROMOTE)) {
+            if (settings.promote) {
                 std::string promoted = decls.text[at];
                 normalise_blanks(promoted);
                 std::string plain = promoted;
-                promote_param(promoted, param, proto, at, opt.promoted_names);
+                promote_param(promoted, param, proto, at, settings.promoted_names);
                 if (promoted != plain) return false;
             }
             if (skip_blanks(t.substr(0, from.at)) != from.at) return false;
@@ -470,7 +470,7 @@ Outcome AnsiConverter::convert_to_ansi(std::string_view type_line, std::string& 
     in_.lines.begin_lookahead();
     // With -l the lines of a list leave the queue only with a header that
     // is converted (all of them go then, up to its "{").
-    const Pos end = copy_param_list(in_.lines, list_, skip_line_blanks(paren.plus(1)), !opt_.on(OPT_LAYOUT));
+    const Pos end = copy_param_list(in_.lines, list_, skip_line_blanks(paren.plus(1)), !settings_.layout);
     if (end.none()) return Outcome::no_header;
     // A function name ends right before the "(" (blanks aside), so a cast
     // or a parenthesised expression is never taken for a header, nor is a
@@ -484,16 +484,16 @@ Outcome AnsiConverter::convert_to_ansi(std::string_view type_line, std::string& 
     if (may_be_header) h.brace = find_brace(end, names_only);
     // Without -p every branch is read: alternative headers under "#if".
     if (h.brace.none() && names_only && may_be_header && !decls_.directive_at.none() &&
-        !opt_.on(OPT_PREPROCESS)) {
+        !settings_.preprocess) {
         withdraw_comments(h.noted);
         const Outcome alternatives = convert_alternatives(h, out);
         if (alternatives != Outcome::no_header) return alternatives;
     }
-    space_if_asked(opt_, list_);
+    space_if_asked(settings_.space_commas, list_);
     if (h.brace.none()) return leave_list(h, out);
     if (names_only) return convert_old_style(h, out);
     // A prototyped definition keeps its list, blanks normalised.
-    if (opt_.on(OPT_LAYOUT)) return keep_header(h, out);
+    if (settings_.layout) return keep_header(h, out);
     out += list_;
     return finish(h, out);
 }
@@ -512,7 +512,7 @@ void AnsiConverter::withdraw_comments(std::size_t noted) { zade::withdraw_commen
 // on after the "(" in a line that holds the rest after the list, which goes
 // out as read (blanks normalised, comments in place).
 Outcome AnsiConverter::leave_list(const Header& h, std::string& out) {
-    if (opt_.on(OPT_LAYOUT)) {
+    if (settings_.layout) {
         keep_list(in_, h.paren, h.end, h.noted);
         return Outcome::no_header;
     }
@@ -526,7 +526,7 @@ Outcome AnsiConverter::leave_list(const Header& h, std::string& out) {
 
 // Recorded for the listing as it would be without -l.
 Outcome AnsiConverter::keep_header(const Header& h, const std::string& out) {
-    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) {
+    if (settings_.records_headers) {
         std::string& header = built_;
         header = out;
         header += list_;
@@ -540,14 +540,14 @@ Outcome AnsiConverter::keep_header(const Header& h, const std::string& out) {
 Outcome AnsiConverter::convert_old_style(const Header& h, std::string& out) {
     // The declarations were named when they were gathered.
     const bool macro_list = is_macro_list();
-    const bool layout = opt_.on(OPT_LAYOUT);
+    const bool layout = settings_.layout;
     // "(void)", and a macro list, with nothing declared after them are
     // prototyped already: -l leaves them as they stand.
     if (layout && decls_.count == 0 && names_.param_count == 1 && (macro_list || names_.param_names[0] == "void"))
         return keep_header(h, out);
     // With -f, -w follows the function's prototype.
     const Prototype* proto = nullptr;
-    if (opt_.on(OPT_PROMOTE) && prototypes_ != nullptr)
+    if (settings_.promote && prototypes_ != nullptr)
         proto = prototypes_->find(std::string(word_before_paren(out)));
     params_.clear();
     declared_by_.clear();
@@ -609,7 +609,7 @@ void AnsiConverter::build_list(const Prototype* proto) {
     built.clear();
     const int param_count = names_.param_count;
     if (param_count == 0) built += "void";
-    const char* comma = opt_.on(OPT_SPACE_COMMAS) ? ", " : ",";
+    const char* comma = settings_.space_commas ? ", " : ",";
     for (int i = 0; i < param_count; ++i) {
         const std::string& param = names_.param_names[static_cast<std::size_t>(i)];
         const int k = declaration_of(param);
@@ -618,9 +618,9 @@ void AnsiConverter::build_list(const Prototype* proto) {
         if (k >= 0) {
             decl = decls_.text[static_cast<std::size_t>(k)];
             normalise_blanks(decl);
-            if (opt_.on(OPT_PROMOTE))
-                promote_param(decl, param, proto, static_cast<std::size_t>(i), opt_.promoted_names);
-            space_if_asked(opt_, decl);
+            if (settings_.promote)
+                promote_param(decl, param, proto, static_cast<std::size_t>(i), settings_.promoted_names);
+            space_if_asked(settings_.space_commas, decl);
         } else {
             if (param != "void") decl += "int ";
             decl += param;
@@ -642,7 +642,7 @@ Outcome AnsiConverter::lay_out_header(const Header& h, const Prototype* proto, s
     // line. One after the list alone stays on the header's line, which
     // wraps when it is long.
     const bool beside = in_.lifted.pending_length > h.noted &&
-                        lay_out_beside_comments(names_, decls_, opt_, proto, in_.lines, h.end, h.brace, laid);
+                        lay_out_beside_comments(names_, decls_, settings_, proto, in_.lines, h.end, h.brace, laid);
     const bool one_per_line = !beside && in_.lifted.pending_length > decls_.lead_to && names_.param_count > 0 &&
                               lay_out_one_per_line(decls_, in_.lifted, h.noted, params_, declared_by_, eol, laid);
     if (beside || one_per_line) withdraw_comments(h.noted);
@@ -664,18 +664,18 @@ void AnsiConverter::wrap_list(const Header& h, const std::string& out, std::stri
     // Not a line comment that a backslash goes on with into the next line,
     // which the conversion has read.
     if (lead.size() == 1 && in_.lifted.pending_length == decls_.lead_to && !h.end.at_end() &&
-        blanks_and_comment(h.end.rest()) && !joins_next_line(h.end.line->text, opt_.sjis_source)) {
+        blanks_and_comment(h.end.rest()) && !joins_next_line(h.end.line->text, settings_.sjis_source)) {
         tail += h.end.rest();
         withdraw_comments(h.noted);
     }
-    laid_out_ = wrap_header(out, params_, tail, opt_.on(OPT_SPACE_COMMAS) ? " " : "", declaration_indent(decls_),
-                            opt_.layout_columns);
+    laid_out_ = wrap_header(out, params_, tail, settings_.space_commas ? " " : "", declaration_indent(decls_),
+                            settings_.layout_columns);
     end_lines_as(laid_out_, eol);
 }
 
 Outcome AnsiConverter::finish(const Header& h, const std::string& out) {
     in_.lines.push_back_rest(h.brace.rest(), *h.brace.line);
-    if (opt_.on(OPT_LIST_PROTOS | OPT_FILL_DECLS)) record_header(h.type_line, out);
+    if (settings_.records_headers) record_header(h.type_line, out);
     return Outcome::converted;
 }
 

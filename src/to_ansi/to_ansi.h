@@ -9,8 +9,8 @@
 #include "lists/param_list.h"
 #include "lists/param_names.h"
 #include "scan/line.h"
-#include "scan/options.h"
 #include "to_ansi/prototypes.h"
+#include "to_ansi/settings.h"
 
 namespace zade::to_ansi {
 
@@ -67,7 +67,7 @@ public:
     // `in` gives the lines, takes the lifted comments and the messages;
     // `prototypes` (-f, may be null) are owned by the run and shared by its
     // conversions: -w follows them.
-    AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes = nullptr);
+    AnsiConverter(const AnsiSettings& settings, HeaderInput& in, const Prototypes* prototypes = nullptr);
     AnsiConverter(const AnsiConverter&) = delete;
     AnsiConverter& operator=(const AnsiConverter&) = delete;
 
@@ -88,7 +88,7 @@ private:
     // One alternative of a group under "#if", converted as if it stood
     // alone: no alternatives are looked for inside it.
     struct Alone {};
-    AnsiConverter(const Options& opt, HeaderInput& in, const Prototypes* prototypes, Alone);
+    AnsiConverter(const AnsiSettings& settings, HeaderInput& in, const Prototypes* prototypes, Alone);
 
     // The header being converted: where its parts stand.
     struct Header {
@@ -151,7 +151,7 @@ private:
     // Records a directive line at index `at` of the records.
     void record_directive(std::string_view text, std::size_t at);
 
-    const Options& opt_;
+    const AnsiSettings& settings_;
     HeaderInput& in_;
     const Prototypes* prototypes_;
     const bool alone_ = false;

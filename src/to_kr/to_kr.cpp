@@ -19,8 +19,6 @@ void KrConverter::reset() {
 
 namespace {
 
-bool keeps_void(const Options& opt) { return opt.on(OPT_XC | OPT_KEEP_VOID); }
-
 // Only a name or a ")" (as in "(*fp)(int)") stands right before a list.
 bool list_may_follow(const std::string& out) {
     char c = char_before_paren(out);
@@ -131,7 +129,7 @@ std::vector<std::string> names_in(std::string_view name_list) {
 // Appends the types of list (ending with ",") without their names.
 void KrConverter::append_types(std::string& out_line, std::string_view list) {
     std::string& types = strip_param_names(list);
-    space_if_asked(opt_, types);
+    space_if_asked(settings_.space_commas, types);
     out_line += types;
 }
 
@@ -143,11 +141,11 @@ Pos KrConverter::convert_in_body(const scan::ParenHint& hint, std::string& out_l
         return paren.plus(1);
     // Converting to prototypes must not take a prototype's types away:
     // only -a drops the list, and -x keeps the types.
-    if (!opt_.on(OPT_TO_KR | OPT_XC)) return paren.plus(1);
+    if (!settings_.to_old_style && !settings_.xc) return paren.plus(1);
     in_.lines.begin_lookahead();
     std::string& list = list_;
     // With -l the lines of the list leave the queue only when it is converted.
-    const bool layout = opt_.on(OPT_LAYOUT);
+    const bool layout = settings_.layout;
     Pos end = copy_param_list(in_.lines, list, paren.plus(1), !layout);
     if (end.none()) return paren.plus(1);
     if (has_argument_entry(list)) {
@@ -169,7 +167,7 @@ Pos KrConverter::convert_in_body(const scan::ParenHint& hint, std::string& out_l
     }
     if (layout) in_.lines.consume_lookahead();
     list.pop_back();
-    if (!opt_.on(OPT_XC)) return closing_paren(end);
+    if (!settings_.xc) return closing_paren(end);
     list += ',';
     append_types(out_line, list);
     return end;
@@ -191,14 +189,14 @@ bool KrConverter::read_file_scope_list(FileScopeList& l, Pos paren, Pos from) {
     in_.lines.begin_lookahead();
     // With -l the lines of the list leave the queue only when it is
     // converted: keep() leaves it as it stands, take_list_lines() takes them.
-    const bool layout = opt_.on(OPT_LAYOUT);
+    const bool layout = settings_.layout;
     l.paren = paren;
     l.end = copy_param_list(in_.lines, list_, from, !layout);
     if (l.end.none()) return false;
     l.lines = layout ? in_.lines.lookahead_count() : 0;
     list_ += ',';
     normalise_blanks(list_);
-    space_if_asked(opt_, list_);
+    space_if_asked(settings_.space_commas, list_);
     l.noted = in_.lifted.pending_length;
     l.next = skip_to_code(in_, l.end);
     return true;
@@ -212,7 +210,7 @@ Pos KrConverter::keep(const FileScopeList& l) { return keep_list(in_, l.paren, l
 
 // With -l the lines of a converted list leave the queue.
 void KrConverter::take_list_lines(const FileScopeList& l) {
-    if (opt_.on(OPT_LAYOUT)) in_.lines.consume_first(l.lines);
+    if (settings_.layout) in_.lines.consume_first(l.lines);
 }
 
 // Comments are no part of a name: "f(a, /* n */ b) int a; int b; {".
@@ -239,7 +237,7 @@ std::optional<Pos> KrConverter::keep_definition_returning_function(std::string& 
     const int read = in_.lines.lookahead_count();
     const Pos brace = skip_to_code(in_, group);
     if (brace.c() == '{') {
-        if (opt_.on(OPT_LAYOUT)) return keep(l);
+        if (settings_.layout) return keep(l);
         list_.back() = ')';
         out_line += list_;
         out_line.append(l.end.line->text, l.end.at, group.at - l.end.at);
@@ -265,7 +263,7 @@ std::optional<Pos> KrConverter::drop_list_before_attributes(std::string& out_lin
     if (term.none()) return std::nullopt;
     withdraw_comments(l);
     take_list_lines(l);
-    if (opt_.on(OPT_XC)) append_types(out_line, list_);
+    if (settings_.xc) append_types(out_line, list_);
     else out_line += ')';
     out_line.append(l.end.line->text, l.end.at, term.at - l.end.at);
     return term;
@@ -279,7 +277,7 @@ std::optional<Pos> KrConverter::keep_name_of_prototype_macro(std::string& out_li
     if ((c != ';' && c != ',') || !is_macro_name_before(out_line) || !is_names_only(l) ||
         names_.param_count <= 0)
         return std::nullopt;
-    if (opt_.on(OPT_LAYOUT)) return keep(l);
+    if (settings_.layout) return keep(l);
     withdraw_comments(l);
     list_.back() = ')';
     out_line += list_;
@@ -290,7 +288,7 @@ std::optional<Pos> KrConverter::keep_name_of_prototype_macro(std::string& out_li
 // around it: the list goes, and with -x its types stay.
 Pos KrConverter::drop_prototype_list(std::string& out_line, const FileScopeList& l) {
     take_list_lines(l);
-    if (opt_.on(OPT_XC)) {
+    if (settings_.xc) {
         append_types(out_line, list_);
         if (l.next.line == l.end.line && in_.lifted.pending_length > l.noted) {
             // A comment before the terminator stays in place.
@@ -322,8 +320,8 @@ Pos KrConverter::convert_definition(std::string& out_line, FileScopeList& l) {
     const bool names = definition && is_names_only(l);
     const bool rewritten = definition && !names && !is_variadic(list_);
     const bool void_list = names && names_.param_count > 0 && names_.param_names[0] == "void" &&
-                           !keeps_void(opt_);
-    if (opt_.on(OPT_LAYOUT) && !rewritten && !void_list) return keep(l);
+                           !settings_.keep_void;
+    if (settings_.layout && !rewritten && !void_list) return keep(l);
     take_list_lines(l);
     if (rewritten) {
         strip_comments(rest_);
@@ -342,13 +340,13 @@ Pos KrConverter::convert_definition(std::string& out_line, FileScopeList& l) {
 // list is broken after its commas, as a header.
 void KrConverter::write_name_list(std::string& out_line, Pos paren) {
     std::string& name_list = build_kr_header(list_);
-    space_if_asked(opt_, name_list);
-    if (!opt_.on(OPT_LAYOUT)) {
+    space_if_asked(settings_.space_commas, name_list);
+    if (!settings_.layout) {
         out_line += name_list;
         return;
     }
-    out_line = wrap_header(out_line, names_in(name_list), ")", opt_.on(OPT_SPACE_COMMAS) ? " " : "",
-                           std::string_view(), opt_.layout_columns);
+    out_line = wrap_header(out_line, names_in(name_list), ")", settings_.space_commas ? " " : "",
+                           std::string_view(), settings_.layout_columns);
     // The lines it makes end as the header's line does.
     end_lines_as(out_line, line_end(*paren.line));
 }
@@ -440,7 +438,7 @@ std::string& KrConverter::build_kr_header(std::string_view list) {
     std::string& param_text = param_text_;
     param_text.clear();
     std::string entry, decl, head, name;
-    std::size_t p = skip_const_word(opt_.const_word, list);
+    std::size_t p = skip_const_word(settings_.const_word, list);
     std::size_t next = copy_entry(entry, list.substr(p));
     while (next != npos) {
         // The declarator: up to "[", comments blanked, trimmed both sides.
@@ -462,7 +460,7 @@ std::string& KrConverter::build_kr_header(std::string_view list) {
             std::string& stored = out_decls_[static_cast<std::size_t>(out_decl_count_)];
             stored = entry;
             trim_right(stored);
-            fix_kr_decl(opt_, stored);
+            fix_kr_decl(settings_, stored);
             if (++out_decl_count_ >= MAX_PARAMS) in_.reporter.fatal(MSG_TOO_MANY_PARAMS);
         } else if (!decl.starts_with("...")) {
             param_text += decl;
@@ -475,7 +473,7 @@ std::string& KrConverter::build_kr_header(std::string_view list) {
             param_text += "...";
         }
         p += next;
-        p += skip_const_word(opt_.const_word, list.substr(p));
+        p += skip_const_word(settings_.const_word, list.substr(p));
         next = copy_entry(entry, list.substr(p));
         param_text += ',';
     }
@@ -507,8 +505,8 @@ void empty_inner_list(std::string& decl) {
 
 }  // namespace
 
-void fix_kr_decl(const Options& opt, std::string& decl) {
-    if (keeps_void(opt)) return;
+void fix_kr_decl(const KrSettings& settings, std::string& decl) {
+    if (settings.keep_void) return;
     if (decl.starts_with("void")) {
         std::size_t k = 4;
         while (k < decl.size() && is_blank(decl[k])) ++k;
@@ -554,7 +552,7 @@ std::string& KrConverter::strip_param_names(std::string_view list) {
     std::string& param_text = param_text_;
     param_text.clear();
     std::string entry, part, head, tail, brackets;
-    std::size_t p = skip_const_word(opt_.const_word, list);
+    std::size_t p = skip_const_word(settings_.const_word, list);
     std::size_t next = copy_entry(entry, list.substr(p));
     if (entry.empty()) {
         param_text.push_back(')');
@@ -578,7 +576,7 @@ std::string& KrConverter::strip_param_names(std::string_view list) {
         }
         param_text += ',';
         p += next;
-        p += skip_const_word(opt_.const_word, list.substr(p));
+        p += skip_const_word(settings_.const_word, list.substr(p));
         next = copy_entry(entry, list.substr(p));
     }
     if (param_text.empty()) param_text.push_back(',');
@@ -635,7 +633,7 @@ void KrConverter::write_declarations(std::string_view eol) {
     // With -l a comment that ended a parameter follows its declaration's
     // ";", and one after the list goes beside the last declaration rather
     // than after them all.
-    const bool layout = opt_.on(OPT_LAYOUT);
+    const bool layout = settings_.layout;
     LiftedComments& lifted = in_.lifted;
     std::string beside_last;
     if (layout && lifted.pending_length > 0 && single_comment_line(lifted.pending_comments)) {
@@ -645,7 +643,7 @@ void KrConverter::write_declarations(std::string_view eol) {
     }
     for (int i = 0; i < out_decl_count_; ++i) {
         std::string& decl = out_decls_[static_cast<std::size_t>(i)];
-        remove_word(decl, opt_.const_word);
+        remove_word(decl, settings_.const_word);
         collapse_blanks(decl);
         std::string comment;
         std::vector<std::string> before;
@@ -683,7 +681,7 @@ bool is_group_before_list(Pos paren) {
 
 bool KrConverter::replace_void_word(bool in_define, Pos text, std::string& out_line,
                                     bool at_line_start) const {
-    if (keeps_void(opt_)) return false;
+    if (settings_.keep_void) return false;
     if (!text.rest().starts_with("void")) return false;
     if (!at_line_start && !is_blank(text.before())) return false;
     // A void that ends its line is the return type of the header below it;

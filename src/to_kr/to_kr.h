@@ -10,9 +10,9 @@
 #include "lists/param_list.h"
 #include "lists/param_names.h"
 #include "scan/line.h"
-#include "scan/options.h"
 #include "scan/report.h"
 #include "scan/scanner.h"
+#include "to_kr/settings.h"
 
 namespace zade::to_kr {
 
@@ -28,11 +28,11 @@ protected:
 // The converter to old style (-a) of one conversion. It reads a header's
 // further lines, lifts its comments and reports through the HeaderInput it
 // is given, and writes the declarations of a rewritten header to `out`;
-// the options, the input and the output outlive it.
+// the settings, the input and the output outlive it.
 class KrConverter {
 public:
-    KrConverter(const Options& opt, HeaderInput& in, TextOut& out)
-        : opt_(opt), in_(in), out_(out) {}
+    KrConverter(const KrSettings& settings, HeaderInput& in, TextOut& out)
+        : settings_(settings), in_(in), out_(out) {}
     KrConverter(const KrConverter&) = delete;
     KrConverter& operator=(const KrConverter&) = delete;
 
@@ -90,7 +90,7 @@ private:
     Pos keep(const FileScopeList& l);
     void take_list_lines(const FileScopeList& l);
 
-    const Options& opt_;
+    const KrSettings& settings_;
     HeaderInput& in_;
     TextOut& out_;
     std::string param_text_;  // a rebuilt parameter list ending with ")"
@@ -103,7 +103,7 @@ private:
 };
 
 // Rewrites one declaration for compilers without void and prototypes.
-void fix_kr_decl(const Options& opt, std::string& decl);
+void fix_kr_decl(const KrSettings& settings, std::string& decl);
 
 // Index after the leading blanks and a leading const_word with its blanks.
 std::size_t skip_const_word(std::string_view const_word, std::string_view text);

@@ -99,7 +99,7 @@ bool passes_through_unchanged(std::string_view text) {
 // The block scan finds the same lines and leaves the same state whichever
 // way it looks for its bytes, from any of a few states at a line start.
 void check_block_scan(std::string_view text, std::uint8_t how) {
-    zade::Options opt;
+    zade::scan::ScanSettings opt;
     opt.sjis_source = (how >> 3) % 3;
     for (int start = 0; start < 4; ++start) {
         zade::scan::ScanState st;

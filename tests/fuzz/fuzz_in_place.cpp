@@ -534,8 +534,8 @@ Reference reference(const Plan& pl, const Scratch& sc, const std::string& shown,
     // A file with a NUL byte is left alone with one message, which a run
     // alone, a filter, does not give.
     if (original.find('\0') != std::string::npos) {
-        zade::Options o;
-        if (pl.u) o.options |= zade::OPT_UTF8;
+        zade::convert::MessageTexts o;
+        o.utf8 = pl.u;
         ref.run.status = 1;
         ref.run.err = zade::convert::message_text(o, zade::MSG_BINARY_FILE, shown, std::string(), 0);
         return ref;
@@ -676,8 +676,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::string refused = own_file_refused(sc, named, before_full); files && !refused.empty()) {
         // Nothing is written; the refusal is the last message.
         check_same_except(before_full, snapshot(sc.dir), {}, "a run whose listing or message file it converts");
-        zade::Options o;
-        if (pl.u) o.options |= zade::OPT_UTF8;
+        zade::convert::MessageTexts o;
+        o.utf8 = pl.u;
         const std::string want = zade::convert::open_failed_text(o, refused, "input file is output file");
         if (got.run.status != 2 || !got.run.out.empty() || !(got.run.err + msgs).ends_with(want))
             fail("a listing or message file that the run converts was not refused", got.run.err + msgs);

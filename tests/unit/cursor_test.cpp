@@ -179,7 +179,7 @@ auto lexical(const zade::scan::ScanState& s) { return std::make_tuple(s.comment_
 auto lexical(const LexState& s) { return std::make_tuple(s.comment_depth, s.in_string, s.escape_pending); }
 
 // The state scan_line leaves after each whole line of text, from `start`.
-std::vector<zade::scan::ScanState> line_scan_states(const zade::Options& opt, std::string_view text,
+std::vector<zade::scan::ScanState> line_scan_states(const zade::scan::ScanSettings& opt, std::string_view text,
                                                     const zade::scan::ScanState& start) {
     std::vector<zade::scan::ScanState> states;
     zade::scan::Scanner sc;
@@ -197,7 +197,7 @@ std::vector<zade::scan::ScanState> line_scan_states(const zade::Options& opt, st
 // Where the block scan stops, from `start` and from each line it stops
 // before (the line scan takes that one): the state there, by the number
 // of lines before it.
-std::vector<std::pair<int, zade::scan::ScanState>> block_scan_states(const zade::Options& opt, std::string_view text,
+std::vector<std::pair<int, zade::scan::ScanState>> block_scan_states(const zade::scan::ScanSettings& opt, std::string_view text,
                                                                      const zade::scan::ScanState& start) {
     std::vector<std::pair<int, zade::scan::ScanState>> stops;
     zade::scan::Scanner sc;
@@ -292,9 +292,9 @@ TEST(Cursor, AgreesWithTheScannerOnRandomTexts) {
     };
     int lines = 0, resumed_runs = 0, open_at_line_end = 0;
     for (int round = 0; round < 20000; ++round) {
-        zade::Options opt;
+        zade::scan::ScanSettings opt;
         opt.sjis_source = static_cast<int>(next() % 3);
-        if (round % 3 == 2) opt.options |= zade::OPT_TO_KR;
+        if (round % 3 == 2) opt.to_old_style = opt.parens_in_bodies = true;
         // Code, one or two block comments, a line comment, a string; with
         // or without an escape pending.
         zade::scan::ScanState start;

@@ -62,25 +62,25 @@ TEST(LongOptions, LayoutColumns) {
         int threads;
     };
     const Case cases[] = {
-        {{"-l"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
-        {{"-l0"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"-l"}, zade::driver::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"-l0"}, zade::driver::DEFAULT_LAYOUT_COLUMNS, 0, 0},
         {{"-l100"}, 100, 0, 0},
-        {{"-l100e"}, 100, zade::OPT_LIST_PROTOS, 0},
-        {{"-el72"}, 72, zade::OPT_LIST_PROTOS, 0},
+        {{"-l100e"}, 100, zade::driver::OPT_LIST_PROTOS, 0},
+        {{"-el72"}, 72, zade::driver::OPT_LIST_PROTOS, 0},
         {{"-l7t3"}, 7, 0, 3},
-        {{"-l99999999999"}, zade::MAX_LAYOUT_COLUMNS, 0, 0},
-        {{"--layout"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"-l99999999999"}, zade::driver::MAX_LAYOUT_COLUMNS, 0, 0},
+        {{"--layout"}, zade::driver::DEFAULT_LAYOUT_COLUMNS, 0, 0},
         {{"--layout=60"}, 60, 0, 0},
-        {{"--layout=0"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
-        {{"-l50", "--layout"}, zade::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"--layout=0"}, zade::driver::DEFAULT_LAYOUT_COLUMNS, 0, 0},
+        {{"-l50", "--layout"}, zade::driver::DEFAULT_LAYOUT_COLUMNS, 0, 0},
     };
     for (const Case& c : cases) {
         zade::driver::Run run;
         zade::driver::examine_arguments(run, c.args);
-        const zade::Options& o = run.settings.options;
-        EXPECT_TRUE(o.on(zade::OPT_LAYOUT)) << c.args[0];
+        const zade::driver::Options& o = run.settings.options;
+        EXPECT_TRUE(o.on(zade::driver::OPT_LAYOUT)) << c.args[0];
         EXPECT_EQ(o.layout_columns, c.columns) << c.args[0];
-        EXPECT_EQ(o.options & ~zade::OPT_LAYOUT, c.also_set) << c.args[0];
+        EXPECT_EQ(o.options & ~zade::driver::OPT_LAYOUT, c.also_set) << c.args[0];
         EXPECT_EQ(run.settings.threads, c.threads) << c.args[0];
         // "--layout" (and "-l50") names no file: the number is no plain argument.
         EXPECT_TRUE(run.settings.plain_args.empty()) << c.args[0];
@@ -97,9 +97,10 @@ TEST(LongOptions, LaterLettersAreLowerCaseOnly) {
     } rows[] = {
         {"-I.", 0}, {"-N", 0}, {"-R", 0}, {"-S", 0}, {"-T4", 0}, {"-L64", 0}, {"-U", 0},
         {"-F", 0}, {"-W", 0}, {"-Iep", 0}, {"-Wall", 0}, {"-Werror", 0}, {"-I/usr/include", 0},
-        {"-L/usr/lib", 0}, {"-UDEBUG", 0}, {"-eI.p", zade::OPT_LIST_PROTOS},
-        {"-AEPV", zade::OPT_TO_KR | zade::OPT_LIST_PROTOS | zade::OPT_PREPROCESS | zade::OPT_KEEP_VOID},
-        {"-in", zade::OPT_IN_PLACE | zade::OPT_CHECK},
+        {"-L/usr/lib", 0}, {"-UDEBUG", 0}, {"-eI.p", zade::driver::OPT_LIST_PROTOS},
+        {"-AEPV", zade::driver::OPT_TO_KR | zade::driver::OPT_LIST_PROTOS | zade::driver::OPT_PREPROCESS |
+                      zade::driver::OPT_KEEP_VOID},
+        {"-in", zade::driver::OPT_IN_PLACE | zade::driver::OPT_CHECK},
     };
     for (const auto& row : rows) {
         zade::driver::Run run;
@@ -108,7 +109,7 @@ TEST(LongOptions, LaterLettersAreLowerCaseOnly) {
         EXPECT_EQ(s.options.options, row.bits) << row.arg;
         EXPECT_EQ(s.threads, 0) << row.arg;
         EXPECT_TRUE(s.prototype_files.empty() && s.options.promoted_names.empty()) << row.arg;
-        EXPECT_EQ(s.options.layout_columns, zade::Options{}.layout_columns) << row.arg;
+        EXPECT_EQ(s.options.layout_columns, zade::driver::Options{}.layout_columns) << row.arg;
         EXPECT_EQ(s.input_name, "in.c") << row.arg;
         EXPECT_EQ(s.output_name, "out.c") << row.arg;
     }

@@ -137,9 +137,9 @@ TEST(Messages, LineNumbersOfAnyCountAreWrittenWhole) {
         {"in.c", 2147483648LL}, {"in.c", 4294967296LL}, {"a%d%s.c", 9223372036854775807LL},
     };
     for (int form = 0; form < 3; ++form) {
-        zade::Options opt;
-        if (form == 1) opt.options |= zade::OPT_UTF8;
-        opt.english_texts = form == 2;
+        zade::convert::MessageTexts opt;
+        opt.utf8 = form == 1;
+        opt.english = form == 2;
         for (int code = 1; code <= 6; ++code) {
             const std::string format = all_forms(zade::convert::MESSAGES[code])[form];
             ASSERT_EQ(format.compare(0, 8, "%s %d : "), 0) << format;
@@ -166,8 +166,8 @@ TEST(Messages, CallsDifferNoteNamesTheFunctionAndBothCounts) {
     // Each %s and %d takes its own field, in the order of the format; a
     // "%" in a name is no conversion.
     for (bool utf8 : {false, true}) {
-        zade::Options opt;
-        if (utf8) opt.options |= zade::OPT_UTF8;
+        zade::convert::MessageTexts opt;
+        opt.utf8 = utf8;
         const std::string text = zade::convert::calls_differ_text(opt, "a%d.c", 12, "msg%s", 8, 1);
         const std::string format = zade::convert::MESSAGES[zade::MSG_CALLS_DIFFER].form(utf8);
         char buf[512];

@@ -19,7 +19,6 @@
 
 #include "convert/messages.h"
 #include "driver/driver.h"
-#include "scan/options.h"
 #include "scan/report.h"
 #include "stream_text.h"
 
@@ -86,7 +85,8 @@ int run_with_32_mib_to_spare(const std::vector<std::string>& args, std::FILE* in
     const std::string message = read_all(err);
     long long line = 0;
     std::sscanf(message.c_str(), " %lld", &line);
-    const std::string expected = zade::convert::message_text(zade::Options{}, zade::MSG_NO_MEMORY, {}, "", line);
+    const std::string expected =
+        zade::convert::message_text(zade::convert::MessageTexts{}, zade::MSG_NO_MEMORY, {}, "", line);
     std::string written;
     for (long long k = 1; k < line; ++k) written += LINE;
     int code = 0;
@@ -132,7 +132,8 @@ std::string read_file(const std::filesystem::path& p) {
     const int status = run_with_32_mib_to_spare(t.args, in, out, err);
 
     const std::string message =
-        zade::convert::message_text(zade::Options{}, zade::MSG_NO_MEMORY, {}, (t.dir / "big.c").string(), 0);
+        zade::convert::message_text(zade::convert::MessageTexts{}, zade::MSG_NO_MEMORY, {},
+                                    (t.dir / "big.c").string(), 0);
     const std::string small = read_file(t.dir / "small.c");
     int code = 0;
     if (status != t.status) code = 2;

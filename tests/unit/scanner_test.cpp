@@ -37,7 +37,7 @@ struct Row {
     std::vector<Step> steps;
     int sjis_source = 1;
     int in_define = 0;  // the lines belong to a directive
-    int options = 0;
+    bool to_old_style = false;  // -a
 };
 
 // Leaves every "(" and void as it stands.
@@ -76,9 +76,10 @@ protected:
     // Scans the row's lines in turn from a fresh state; checks the state
     // after each line and that the line is copied unchanged.
     void run_row(const Row& row) {
-        zade::Options options;
-        options.options = row.options;
-        options.sjis_source = row.sjis_source;
+        zade::scan::ScanSettings settings;
+        settings.to_old_style = row.to_old_style;
+        settings.parens_in_bodies = row.to_old_style;
+        settings.sjis_source = row.sjis_source;
         PassSink sink;
         zade::scan::Scanner sc;
         std::deque<zade::Line> lines;
@@ -91,7 +92,7 @@ protected:
             line.seq = ++seq;
             sc.state.in_define = row.in_define;
             std::string out;
-            zade::scan::scan_line(sc, options, sink, zade::Pos{&line, 0}, out);
+            zade::scan::scan_line(sc, settings, sink, zade::Pos{&line, 0}, out);
             EXPECT_EQ(out, step.text) << row.name << ", line " << i;
 
             std::string cand = "none";
@@ -337,7 +338,7 @@ TEST_F(ScannerTest, HeaderStateWithToKr) {
                  },
                  1,
                  1,
-                 zade::OPT_TO_KR};
+                 true};
     run_row(fragment);
 
     Row header_kept{"header_carried_over_lines",
@@ -347,7 +348,7 @@ TEST_F(ScannerTest, HeaderStateWithToKr) {
                     },
                     1,
                     1,
-                    zade::OPT_TO_KR};
+                    true};
     run_row(header_kept);
 
     // A line that begins inside a comment is not asked whether it looks
@@ -359,7 +360,7 @@ TEST_F(ScannerTest, HeaderStateWithToKr) {
                    },
                    1,
                    0,
-                   zade::OPT_TO_KR};
+                   true};
     in_comment.steps[0].after.comment_depth = 1;
     run_row(in_comment);
 }
@@ -387,7 +388,7 @@ public:
 
 // The reference: scan_line on each line in turn, with the block scan's
 // rules for where a run of lines ends.
-zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::Options& opt,
+zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::scan::ScanSettings& opt,
                                            std::string_view block, bool outside_comments_stop,
                                            bool hash_lines_too) {
     zade::scan::BlockRun run;
@@ -401,7 +402,7 @@ zade::scan::BlockRun scan_lines_one_by_one(zade::scan::Scanner& sc, const zade::
         if (outside_comments_stop && sc.state.comment_depth == 0) return run;
         const zade::scan::ScanState before = sc.state;
         RecordingSink sink;
-        sink.to_kr = opt.on(zade::OPT_TO_KR);
+        sink.to_kr = opt.to_old_style;
         zade::Line line{text, 1};
         std::string out;
         zade::scan::scan_line(sc, opt, sink, zade::Pos{&line, 0}, out);
@@ -445,7 +446,7 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
     int header_states[3] = {0, 0, 0};
     int utf8_mattered = 0;  // runs where reading UTF-8 lines changed the result
     for (int round = 0; round < 20000; ++round) {
-        zade::Options opt;
+        zade::scan::ScanSettings opt;
         opt.sjis_source = static_cast<int>(next() % 3);
         zade::scan::ScanState start;
         start.comment_depth = static_cast<int>(next() % 4) - 1;
@@ -459,8 +460,11 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         if (hash_lines_too && next() % 2 == 0) start.in_define = 1;
         const bool to_kr = round % 2 == 1;
         if (to_kr) {
-            opt.options |= zade::OPT_TO_KR;
-            if (next() % 3 == 0) opt.options |= zade::OPT_XC;
+            opt.to_old_style = true;
+            opt.parens_in_bodies = true;
+            // With -a, -x changes nothing the scanner reads; the draw for it
+            // stays, so that the rounds stay the ones they were.
+            next();
             start.header_state = static_cast<zade::scan::HeaderState>(next() % 3);
         }
         std::string block;
@@ -487,7 +491,7 @@ TEST(ScanBlockState, AgreesWithScanLineOnRandomBlocks) {
         const zade::scan::BlockRun want =
             scan_lines_one_by_one(reference, opt, block, outside_comments_stop, hash_lines_too);
         if (opt.sjis_source == 2) {
-            zade::Options forced = opt;
+            zade::scan::ScanSettings forced = opt;
             forced.sjis_source = 1;
             zade::scan::Scanner as_sjis;
             as_sjis.state = start;
@@ -547,8 +551,8 @@ TEST(ScanBlockState, AQuietLineLeavesWhatItsOwnRunLeaves) {
     int quiet = 0;
     for (const std::string& line : lines) {
         for (int k = 0; k < 96; ++k) {
-            zade::Options opt;
-            if (k % 4 == 3) opt.options |= zade::OPT_TO_KR;
+            zade::scan::ScanSettings opt;
+            if (k % 4 == 3) opt.to_old_style = opt.parens_in_bodies = true;
             zade::scan::Scanner start;
             start.state.comment_depth = k % 3 == 1 ? 1 : 0;
             start.state.in_string = k % 6 == 2;

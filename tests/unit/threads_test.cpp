@@ -79,9 +79,12 @@ TEST(Threads, EightConversionsAtOnceGiveTheBytesOfOneAfterAnother) {
 // The conversion object is reusable: a reset makes the next input convert
 // as if alone, also after a conversion that ended with a message.
 TEST(Threads, AResetConversionConvertsAsIfNew) {
-    zade::Options options;
-    options.options = zade::OPT_LIST_PROTOS | zade::OPT_PREPROCESS;
-    options.defined_names = {"X"};
+    // -e -p -dX
+    zade::convert::ConversionSettings options;
+    options.preprocess = options.to_ansi.preprocess = true;
+    options.records_headers = options.to_ansi.records_headers = true;
+    options.listing_in_output = true;
+    options.cond.defined_names = {"X"};
     auto convert = [](zade::convert::Conversion& conv, const std::string& text) {
         std::FILE* in = std::tmpfile();
         std::FILE* out = std::tmpfile();

@@ -67,19 +67,33 @@ struct Converted {
     std::vector<int> codes;
 };
 
+// The options of a case, as flags that settings_for resolves.
+constexpr int LISTED = 0x1;  // -e: the headers are recorded
+constexpr int PROMOTE = 0x2;
+constexpr int SPACE_COMMAS = 0x4;
+constexpr int LAYOUT = 0x8;
+
+zade::to_ansi::AnsiSettings settings_for(int options) {
+    zade::to_ansi::AnsiSettings s;
+    s.records_headers = (options & LISTED) != 0;
+    s.promote = (options & PROMOTE) != 0;
+    s.space_commas = (options & SPACE_COMMAS) != 0;
+    s.layout = (options & LAYOUT) != 0;
+    return s;
+}
+
 // Hands the first "(" of lines[0] to a converter of its own, as the scan
 // does at brace depth 0; the other lines follow in the queue.
 // `open` is the conditional open before the header, when known.
 Converted convert(int options, const std::vector<std::string>& lines, std::string_view type_line = {},
                   const zade::to_ansi::Prototypes* prototypes = nullptr, const zade::OpenCondition& open = {}) {
-    zade::Options opt;
-    opt.options = options;
+    const zade::to_ansi::AnsiSettings settings = settings_for(options);
     FakeReporter reporter;
     FakeFeed feed({lines.begin() + 1, lines.end()}, reporter);
     zade::LiftedComments lifted;
     zade::HeaderInput in{feed, lifted, reporter};
     in.open = open;
-    zade::to_ansi::AnsiConverter converter(opt, in, prototypes);
+    zade::to_ansi::AnsiConverter converter(settings, in, prototypes);
     zade::Line header{lines[0], 1};
     const std::size_t paren = header.text.find('(');
     Converted c;
@@ -98,7 +112,6 @@ Converted convert(int options, const std::vector<std::string>& lines, std::strin
 }
 
 TEST(AnsiConverter, RewritesOldStyleHeadersAlone) {
-    using zade::OPT_LIST_PROTOS, zade::OPT_PROMOTE, zade::OPT_SPACE_COMMAS, zade::OPT_LAYOUT;
     struct Case {
         const char* name;
         int options;
@@ -110,25 +123,25 @@ TEST(AnsiConverter, RewritesOldStyleHeadersAlone) {
         const char* records;
     };
     const Case cases[] = {
-        {"declared", OPT_LIST_PROTOS, {"copy(dst, src)", "char *dst, *src;", "{"}, "static char *",
+        {"declared", LISTED, {"copy(dst, src)", "char *dst, *src;", "{"}, "static char *",
          Outcome::converted, "copy(char *dst,char *src)", "{", "static char * copy(char *dst,char *src)|"},
-        {"undeclared and empty", OPT_LIST_PROTOS, {"f(n)", "{ return n; }"}, "", Outcome::converted,
+        {"undeclared and empty", LISTED, {"f(n)", "{ return n; }"}, "", Outcome::converted,
          "f(int n)", "{ return n; }", "f(int n)|"},
         {"no parameters", 0, {"main()", "{"}, "", Outcome::converted, "main(void)", "{", ""},
-        {"blank after commas", OPT_SPACE_COMMAS, {"f(a, b)", "long a; int b;", "{"}, "", Outcome::converted,
+        {"blank after commas", SPACE_COMMAS, {"f(a, b)", "long a; int b;", "{"}, "", Outcome::converted,
          "f(long a, int b)", "{", ""},
-        {"promoted", OPT_PROMOTE, {"f(c, x)", "register char c;", "float x;", "{"}, "", Outcome::converted,
+        {"promoted", PROMOTE, {"f(c, x)", "register char c;", "float x;", "{"}, "", Outcome::converted,
          "f(register int c,double x)", "{", ""},
-        {"macro list", OPT_LIST_PROTOS, {"ch_get(VOID_PARAM)", "{"}, "int", Outcome::converted,
+        {"macro list", LISTED, {"ch_get(VOID_PARAM)", "{"}, "int", Outcome::converted,
          "ch_get(VOID_PARAM)", "{", "int ch_get(VOID_PARAM)|"},
-        {"prototyped, recorded", OPT_LIST_PROTOS, {"g(int  a,  char *b)", "{"}, "", Outcome::converted,
+        {"prototyped, recorded", LISTED, {"g(int  a,  char *b)", "{"}, "", Outcome::converted,
          "g(int a, char *b)", "{", "g(int a, char *b)|"},
-        {"prototyped, -l leaves it", OPT_LIST_PROTOS | OPT_LAYOUT, {"g(int  a,  char *b)", "{"}, "",
+        {"prototyped, -l leaves it", LISTED | LAYOUT, {"g(int  a,  char *b)", "{"}, "",
          Outcome::no_header, "g(int  a,  char *b)", "", "g(int a, char *b)|"},
-        {"a cast", OPT_LIST_PROTOS, {"x = (int) y;"}, "", Outcome::no_header, "x = (int) y;", "", ""},
-        {"a statement", OPT_LIST_PROTOS, {"if (a)", "{"}, "", Outcome::no_header, "if (a)", "", ""},
+        {"a cast", LISTED, {"x = (int) y;"}, "", Outcome::no_header, "x = (int) y;", "", ""},
+        {"a statement", LISTED, {"if (a)", "{"}, "", Outcome::no_header, "if (a)", "", ""},
         {"an initialiser", 0, {"f(a)", "int a = 1;", "{"}, "", Outcome::no_header, "f(a)", "", ""},
-        {"declarations over several alternatives", OPT_LIST_PROTOS,
+        {"declarations over several alternatives", LISTED,
          {"putenv (str)", "#ifndef HAVE_STD_PUTENV", "const char *str;", "#else", "char *str;", "#endif",
           "{"},
          "int", Outcome::converted,
@@ -153,23 +166,22 @@ TEST(AnsiConverter, HeadersInBranchesCloseTheGroupOpenedBeforeThem) {
     zade::OpenCondition open;
     open.known = true;
     open.line = "#if defined(NO_ENV)";
-    const Converted got = convert(zade::OPT_LIST_PROTOS, lines, "int", nullptr, open);
+    const Converted got = convert(LISTED, lines, "int", nullptr, open);
     EXPECT_EQ(got.outcome, Outcome::converted_closing_group);
     EXPECT_EQ(got.out, "main (int argc,char **argv)\n#else\nint\nmain (int argc,char **argv,char **env)\n#endif");
     EXPECT_EQ(got.records, "#if defined(NO_ENV)|int main (int argc,char **argv)|#else|"
                            "int main (int argc,char **argv,char **env)|#endif|");
     // Without the "#if" only the first can be listed.
-    EXPECT_EQ(convert(zade::OPT_LIST_PROTOS, lines, "int").records, "int main (int argc,char **argv)|");
+    EXPECT_EQ(convert(LISTED, lines, "int").records, "int main (int argc,char **argv)|");
 }
 
 TEST(AnsiConverter, AResetConverterRecordsAsIfNew) {
-    zade::Options opt;
-    opt.options = zade::OPT_LIST_PROTOS;
+    const zade::to_ansi::AnsiSettings settings = settings_for(LISTED);
     FakeReporter reporter;
     FakeFeed feed({"int a;", "{", "{"}, reporter);
     zade::LiftedComments lifted;
     zade::HeaderInput in{feed, lifted, reporter};
-    zade::to_ansi::AnsiConverter converter(opt, in);
+    zade::to_ansi::AnsiConverter converter(settings, in);
     zade::Line first{"f(a)", 1};
     std::string out = "f(";
     ASSERT_EQ(converter.convert_to_ansi("int", out, zade::Pos{&first, 1}), Outcome::converted);
@@ -196,10 +208,10 @@ TEST(AnsiConverter, PromotesAsTheRunsPrototypesSay) {
     zade::to_ansi::Prototypes known;
     zade::to_ansi::read_prototypes(known, "int narrow(char c, short s);\nint wide(int c, double x);\n");
     const std::vector<std::string> narrow = {"narrow(c, s)", "char c;", "short s;", "{"};
-    EXPECT_EQ(convert(zade::OPT_PROMOTE, narrow, {}, &known).out, "narrow(char c,short s)");
-    EXPECT_EQ(convert(zade::OPT_PROMOTE, narrow).out, "narrow(int c,int s)");
+    EXPECT_EQ(convert(PROMOTE, narrow, {}, &known).out, "narrow(char c,short s)");
+    EXPECT_EQ(convert(PROMOTE, narrow).out, "narrow(int c,int s)");
     const std::vector<std::string> wide = {"wide(c, x)", "char c;", "float x;", "{"};
-    EXPECT_EQ(convert(zade::OPT_PROMOTE, wide, {}, &known).out, "wide(int c,double x)");
+    EXPECT_EQ(convert(PROMOTE, wide, {}, &known).out, "wide(int c,double x)");
 }
 
 TEST(AnsiConverter, EndsWithAMessageWhereTheHeaderCannotBeDecided) {

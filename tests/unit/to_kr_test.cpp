@@ -17,10 +17,12 @@
 
 namespace {
 
+// The options of a row, as flags; start() resolves them as the
+// command line does (-x keeps void too).
 constexpr int NO_OPTS = 0;
-constexpr int XC = zade::OPT_XC;
-constexpr int KEEP_VOID = zade::OPT_KEEP_VOID;
-constexpr int LAYOUT = zade::OPT_LAYOUT;
+constexpr int XC = 0x1;
+constexpr int KEEP_VOID = 0x2;
+constexpr int LAYOUT = 0x4;
 
 // Serves the lines a test gives, in order, as the read-ahead queue serves
 // the input: read ahead, taken, given back, and a rest pushed in front.
@@ -75,25 +77,28 @@ public:
 
 // What a converter is built with, and the converter.
 struct Rig {
-    zade::Options options;
+    zade::to_kr::KrSettings settings;
     FakeFeed feed;
     zade::LiftedComments lifted;
     FakeReporter reporter;
     zade::HeaderInput input{feed, lifted, reporter};
     FakeOut out;
-    zade::to_kr::KrConverter kr{options, input, out};
+    zade::to_kr::KrConverter kr{settings, input, out};
 
-    explicit Rig(const zade::Options& o) : options(o) { feed.reporter = &reporter; }
+    explicit Rig(const zade::to_kr::KrSettings& s) : settings(s) { feed.reporter = &reporter; }
 };
 
 std::unique_ptr<Rig> rig;
 
 // Starts every test from a fresh converter, in the -a direction.
 void start(int opts, const char* word) {
-    zade::Options o;
-    o.options = zade::OPT_TO_KR | opts;
-    o.const_word = word;
-    rig = std::make_unique<Rig>(o);
+    zade::to_kr::KrSettings s;
+    s.to_old_style = true;
+    s.xc = (opts & XC) != 0;
+    s.keep_void = (opts & (XC | KEEP_VOID)) != 0;
+    s.layout = (opts & LAYOUT) != 0;
+    s.const_word = word;
+    rig = std::make_unique<Rig>(s);
 }
 
 std::vector<std::string> stored_decls() {
@@ -102,9 +107,9 @@ std::vector<std::string> stored_decls() {
 }
 
 std::string build_kr_header(std::string_view list) { return rig->kr.build_kr_header(list); }
-void fix_kr_decl(std::string& decl) { zade::to_kr::fix_kr_decl(rig->options, decl); }
+void fix_kr_decl(std::string& decl) { zade::to_kr::fix_kr_decl(rig->settings, decl); }
 std::size_t skip_const_word(std::string_view text) {
-    return zade::to_kr::skip_const_word(rig->options.const_word, text);
+    return zade::to_kr::skip_const_word(rig->settings.const_word, text);
 }
 std::string strip_param_names(std::string_view list) { return rig->kr.strip_param_names(list); }
 bool replace_void_word(zade::Pos text, std::string& out, bool at_line_start,

@@ -1,11 +1,11 @@
-// The options a run was given: set while the arguments are read, then one
-// read-only value that every conversion of the run holds.
+// The options as the arguments give them: set while the arguments are
+// read, then resolved once into the settings of each part (settings.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace zade {
+namespace zade::driver {
 
 // Option bits of Options::options.
 inline constexpr int OPT_TO_KR = 0x01;        // -a: prototyped to old style
@@ -42,12 +42,9 @@ struct Options {
     // -lN: the column the lines written for a converted definition stay
     // within; tabs count to the next multiple of 8.
     int layout_columns = DEFAULT_LAYOUT_COLUMNS;
-    // The locale names a language other than Japanese: the program's own
-    // texts are written in English. Set once at start, from the locale.
-    bool english_texts = false;
 
     // True when any of the bits is set.
     bool on(int bits) const { return (options & bits) != 0; }
 };
 
-}  // namespace zade
+}  // namespace zade::driver

@@ -180,8 +180,9 @@ Token Cursor::string_token(std::size_t begin, std::size_t from) {
     return token(TokenKind::string, begin, n);
 }
 
-// Block comments nest. The "*" of a "/*" closes nothing ("/*/" is open),
-// and the "/" of a "*/" opens nothing after it.
+// A block comment ends at the first "*/", as in C: a "/*" inside opens
+// none. The "*" of a "/*" closes nothing ("/*/" is open), and the "/" of a
+// "*/" opens nothing after it.
 Token Cursor::block_comment_token(std::size_t begin, std::size_t from) {
     const std::size_t n = text_.size();
     std::size_t e = from;
@@ -189,14 +190,8 @@ Token Cursor::block_comment_token(std::size_t begin, std::size_t from) {
         const char c = text_[e];
         if (c == '\n') return token(TokenKind::block_comment, begin, e);
         if (c == '*' && at(e + 1) == '/') {
-            e += 2;
-            if (--st_.comment_depth == 0) return token(TokenKind::block_comment, begin, e);
-            continue;
-        }
-        if (c == '/' && at(e + 1) == '*' && before(e) != '\\') {
-            ++st_.comment_depth;
-            e += 2;
-            continue;
+            st_.comment_depth = 0;
+            return token(TokenKind::block_comment, begin, e + 2);
         }
         ++e;
     }

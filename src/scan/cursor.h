@@ -29,7 +29,7 @@ enum class TokenKind : unsigned char {
 // four are ScanState's comment_depth, in_string, escape_pending and
 // in_define; line_joined is the line's `continues`.
 struct LexState {
-    int comment_depth = 0;        // -1 line comment, 0 none, n nested block comments
+    int comment_depth = 0;        // -1 line comment, 0 none, 1 block comment
     bool in_string = false;       // inside a string literal (it goes on over a line end)
     bool escape_pending = false;  // the next byte is escaped
     bool in_directive = false;    // the line belongs to a directive

@@ -84,7 +84,7 @@ constexpr ByteTable SPECIAL_TO_KR = make_byte_table("\"(/;\\{}v");
 // Inside a comment or a string fewer bytes matter: the others would go
 // through the cases below without any effect. A backslash escapes nothing
 // in a block comment, as in C.
-constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*/;");
+constexpr ByteTable SPECIAL_IN_BLOCK_COMMENT = make_byte_table("*;");
 constexpr ByteTable SPECIAL_IN_LINE_COMMENT = make_byte_table(";\\");
 constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
 
@@ -106,8 +106,8 @@ constexpr ByteTable SPECIAL_IN_STRING = make_byte_table("\";\\");
     case '/':
         if (after == '/' && before != '\\' && !st.in_string && st.comment_depth == 0) {
             st.comment_depth = -1;
-        } else if (after == '*' && before != '\\' && !st.in_string && st.comment_depth >= 0) {
-            ++st.comment_depth;
+        } else if (after == '*' && before != '\\' && !st.in_string && st.comment_depth == 0) {
+            st.comment_depth = 1;
         }
         break;
     case '\\':

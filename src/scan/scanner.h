@@ -19,7 +19,7 @@ namespace zade::scan {
 enum class HeaderState : unsigned char { none, candidate, other_code };
 
 struct ScanState {
-    int comment_depth = 0;        // -1 line comment, 0 none, n nested block comments
+    int comment_depth = 0;        // -1 line comment, 0 none, 1 block comment
     bool in_string = false;       // inside a string literal
     bool escape_pending = false;  // the next character is escaped
     bool in_define = false;       // the line belongs to a preprocessor directive

@@ -73,11 +73,6 @@ first=$(( (seconds + 1) / 2 ))
 second=$(( seconds - first ))
 [ "$second" -lt 1 ] && second=1
 failed=0
-# The words rule has faults left that a fuzzer finds in minutes (a "/*/"
-# or "\/*" the scanner reads otherwise than C; a line comment continued
-# by a backslash inside a list): this short run checks for crashes and
-# the other oracles, and the longer runs of run.sh check the words too.
-export ZADE_KEEPS_WORDS=${ZADE_KEEPS_WORDS:-0}
 ZADE_FUZZ_DIR="$work" bash "$here/run.sh" "$first" "$workers" fuzz_convert || failed=1
 ZADE_FUZZ_DIR="$work" bash "$here/run.sh" "$second" "$workers" fuzz_in_place || failed=1
 if [ "$failed" = 0 ]; then

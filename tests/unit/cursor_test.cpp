@@ -110,10 +110,10 @@ TEST(Cursor, TokensOfTexts) {
         {"numbers", "1.5e+3 .5 0x1F a.b", "n:1.5e+3|bl: |n:.5|bl: |n:0x1F|bl: |id:a|p:.|id:b"},
         {"blanks, CR before the line end", "a \t\r\nb", "id:a|bl: \t\r|nl|id:b"},
         // Comments.
-        {"block comments nest", "/* a /* b */ c */ d", "bc:/* a /* b */ c */|bl: |id:d"},
+        {"a block comment ends at the first close", "/* a /* b */ c */ d", "bc:/* a /* b */|bl: |id:c|bl: |p:*|p:/|bl: |id:d"},
         {"/*/ opens without closing", "/*/ x */y", "bc:/*/ x */|id:y"},
         {"a comment over lines", "/* a\nb */ c", "bc:/* a|nl|bc:b */|bl: |id:c"},
-        {"an open comment at the end", "x /* a /* b */", "id:x|bl: |bc:/* a /* b */", in_comment(1)},
+        {"an open comment at the end", "x /* a /* b", "id:x|bl: |bc:/* a /* b", in_comment(1)},
         {"the slash that closes opens nothing", "/* a */* b */ c", "bc:/* a */|p:*|bl: |id:b|bl: |p:*|p:/|bl: |id:c"},
         {"... nor a line comment", "/* a *//b\nc", "bc:/* a */|p:/|id:b|nl|id:c"},
         {"no line comment inside a block one", "/* // */x", "bc:/* // */|id:x"},
@@ -149,7 +149,7 @@ TEST(Cursor, TokensOfTexts) {
         {"a trail byte before a slash", "\x83\x5c/* x", "id:\x83\x5c|p:/|p:*|bl: |id:x", LexState{}, LexState{}, 1},
         {"a trail byte ends no line comment's line", "// \x83\x5c\nx", "lc:// \x83\x5c|nl|id:x", LexState{}, LexState{}, 1},
         // From a given state.
-        {"from a nested comment", "a */ b */ c", "bc:a */ b */|bl: |id:c", LexState{}, in_comment(2)},
+        {"from inside a comment", "a */ b */ c", "bc:a */|bl: |id:b|bl: |p:*|p:/|bl: |id:c", LexState{}, in_comment(1)},
         {"from a string", "ab\" c", "s:ab\"|bl: |id:c", LexState{}, in_string()},
         {"from a line comment", "ab\nc", "lc:ab|nl|id:c", LexState{}, in_comment(-1)},
         {"from an escape in code", "\"x", "p:\"|id:x", LexState{}, escaped(LexState{})},
@@ -295,11 +295,11 @@ TEST(Cursor, AgreesWithTheScannerOnRandomTexts) {
         zade::scan::ScanSettings opt;
         opt.sjis_source = static_cast<int>(next() % 3);
         if (round % 3 == 2) opt.to_old_style = opt.parens_in_bodies = true;
-        // Code, one or two block comments, a line comment, a string; with
+        // Code, a block comment (twice as often), a line comment, a string; with
         // or without an escape pending.
         zade::scan::ScanState start;
         const int kind = static_cast<int>(next() % 5);
-        start.comment_depth = kind == 1 ? 1 : kind == 2 ? 2 : kind == 3 ? -1 : 0;
+        start.comment_depth = kind == 1 || kind == 2 ? 1 : kind == 3 ? -1 : 0;
         start.in_string = kind == 4;
         start.escape_pending = next() % 4 == 0;
         LexState from;

@@ -126,11 +126,12 @@ After braces_at(int brace_depth) {
     return a;
 }
 
-TEST_F(ScannerTest, CommentsNestAndEndWhereTheyShould) {
+TEST_F(ScannerTest, CommentsEndWhereTheyShould) {
     const std::vector<Row> rows = {
-        {"nested_block_comments_close_in_turn", {{"/* a /* b */ c */ d", comment_at(0)}}},
-        {"one_level_still_open", {{"/* a /* b */ c", comment_at(1)}}},
-        {"two_levels_open", {{"/* a /* b", comment_at(2)}}},
+        // As in C, a block comment ends at the first "*/": a "/*" inside
+        // opens none.
+        {"block_comment_ends_at_first_close", {{"/* a /* b */ c */ d", comment_at(0)}, {"/* e */ f", comment_at(0)}}},
+        {"opener_inside_opens_none", {{"/* a /* b", comment_at(1)}, {"*/ c", comment_at(0)}}},
         {"comment_spans_lines", {{"a /* open", comment_at(1)}, {" still */ b", comment_at(0)}}},
         {"line_comment_ends_with_its_line", {{"// x /* y", comment_at(0)}, {"z", comment_at(0)}}},
         {"line_comment_hides_braces_and_quotes", {{"x; // { \" (", comment_at(0)}}},

@@ -461,8 +461,9 @@ for input in dict.fromkeys(r[1] for r in rows):
                 x = float(by[(label, 100)][4]) / cat100
                 print("  %-10s %5.2fx cat   (at most %dx)   %s"
                       % (label, x, limit, verdict(label, x <= limit)))
-        # dd pays the same two copies through the kernel as zade.
-        dd100 = float(by[("dd", 100)][4]) if ("dd", 100) in by else 0
+        # dd pays the same two copies through the kernel as zade; its
+        # targets are set on real code.
+        dd100 = float(by[("dd", 100)][4]) if ("dd", 100) in by and input == "real" else 0
         for label, limit in (("zade", 2), ("zade -a", 2.5), ("zade -e", 2.5), ("zade -p", 2)):
             if (label, 100) in by and dd100 > 0:
                 x = float(by[(label, 100)][4]) / dd100

@@ -34,7 +34,7 @@
 # `dd bs=256k` reads the input into the process and writes it out again, a
 # block at a time: the two copies through the kernel that zade pays too, and
 # nothing else, so it is the floor for any filter; cat copies inside the
-# kernel (copy_file_range), which costs less and varies more.
+# kernel (copy_file_range), a different cost.
 # Three plain line copies (bench/line_floor.cpp: fgets and fputs; blocks
 # with memchr per line; the same with a byte scan of each line) show what
 # handling the input line by line costs at the least on the machine.

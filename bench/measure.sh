@@ -3,8 +3,7 @@
 # with dd (and cproto when it is installed), side by side in one run, on
 # generated old-style C and on real old code: the files of less, nethack and
 # arc that ../shared/realcode lists, concatenated and repeated to the same
-# size (when
-# ../shared/realcode/fetch has downloaded them; ZADE_CORPUS and
+# size (when ../shared/realcode/fetch has downloaded them; ZADE_CORPUS and
 # ZADE_REALCODE move them, as for bench/layout.sh).
 #
 #   bench/measure.sh [SIZE_MB...]

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Whole-process wall time and peak memory of zade beside cat (and cproto
-# when it is installed), side by side in one run, on generated old-style C
-# and on real old code: the files of less and nethack that
-# ../shared/realcode lists, concatenated and repeated to the same size (when
-# ../shared/realcode/fetch has downloaded them; ZADE_CORPUS and
+# Whole-process wall time and peak memory of zade beside cat, a block copy
+# with dd (and cproto when it is installed), side by side in one run, on
+# generated old-style C and on real old code: the files of less, nethack and
+# arc that ../shared/realcode lists, concatenated and repeated to the same
+# size (when ../shared/realcode/fetch has downloaded them; ZADE_CORPUS and
 # ZADE_REALCODE move them, as for bench/layout.sh).
 #
 #   bench/measure.sh [SIZE_MB...]
@@ -26,8 +26,14 @@
 #           "hyperfine" (each command's runs one after another) or "clock"
 # It builds a release binary in <repo>/build-release, writes the inputs into a
 # temporary folder (removed at the end) and prints, for each command and size,
-# the median wall time, the rate, the ratio to cat and the peak resident
-# memory, then how the time of each zade command grows with the size.
+# the median wall time, the rate, the ratio to cat, the ratio to dd, the
+# median user and system CPU seconds (in turns; hyperfine gives means, the
+# shell's clock none) and the peak resident memory, then how the time of each
+# zade command grows with the size, and the targets.
+# `dd bs=256k` reads the input into the process and writes it out again, a
+# block at a time: the two copies through the kernel that zade pays too, and
+# nothing else, so it is the floor for any filter; cat copies inside the
+# kernel (copy_file_range), a different cost.
 # Three plain line copies (bench/line_floor.cpp: fgets and fputs; blocks
 # with memchr per line; the same with a byte scan of each line) show what
 # handling the input line by line costs at the least on the machine.
@@ -163,16 +169,18 @@ cd "$work"
 
 q() { printf '%q' "$1"; }
 zq=$(q "$zade")
-labels=(cat zade "zade -a" "zade -e" "zade -p")
+labels=(cat dd zade "zade -a" "zade -e" "zade -p")
 commands=("cat in.c > out.c"
+          "dd if=in.c of=out.c bs=256k status=none"
           "$zq in.c out.c"
           "$zq -a in.c out.c"
           "$zq -e in.c out.c"
           "$zq -p in.c out.c")
 # The bodies of the same input alone, in one function: text that no
 # converter reads in the default direction, so what copying its lines costs.
-labels+=("cat bodies" "zade bodies" "zade -a bodies")
+labels+=("cat bodies" "dd bodies" "zade bodies" "zade -a bodies")
 commands+=("cat bodies.c > out.c"
+           "dd if=bodies.c of=out.c bs=256k status=none"
            "$zq bodies.c out.c"
            "$zq -a bodies.c out.c")
 # Plain line copies without any conversion, as reference points.
@@ -216,15 +224,19 @@ time_with_clock() {
 # The real code's files, as realcode's lists name them.
 real_files=$work/real-files.txt
 : >"$real_files"
+# The packages those files come from, for the table's title.
+real_packages=
 case " $inputs " in
 *" real "*)
     if [ -f "$realcode/files.txt" ] && [ -f "$realcode/flags.txt" ] && [ -d "$corpus" ]; then
         awk -v corpus="$corpus" '
             FNR == NR { if ($1 !~ /^#/ && NF >= 2) dir[$1] = $2; next }
-            $1 !~ /^#/ && NF >= 2 && ($1 in dir) { print corpus "/" dir[$1] "/" $2 }
-        ' "$realcode/flags.txt" "$realcode/files.txt" | while read -r f; do
-            [ -f "$f" ] && printf '%s\n' "$f"
-        done >"$real_files"
+            $1 !~ /^#/ && NF >= 2 && ($1 in dir) { print $1 "\t" corpus "/" dir[$1] "/" $2 }
+        ' "$realcode/flags.txt" "$realcode/files.txt" | while IFS=$'\t' read -r pkg f; do
+            [ -f "$f" ] && printf '%s\t%s\n' "$pkg" "$f"
+        done >"$work/real-pkg-files.txt"
+        cut -f2- "$work/real-pkg-files.txt" >"$real_files"
+        real_packages=$(cut -f1 "$work/real-pkg-files.txt" | awk '!seen[$0]++' | paste -sd, - | sed 's/,/, /g')
     fi
     [ -s "$real_files" ] || log "no real code in $corpus (run $realcode/fetch): measuring the generated input alone"
     ;;
@@ -280,6 +292,8 @@ turn_rows=()
 results=$work/results.tsv
 : >"$results"
 started=$(date +%s)
+# Other load on the machine moves every figure: the table says how much there was.
+load_start=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?')
 
 for size in $sizes; do
   for input in $inputs; do
@@ -336,18 +350,25 @@ open("bodies.c", "wb").write(b"void all(void)\n{\n" + b"\n".join(lines) + b"\n}\
         if [ "$timer_kind" = hyperfine ] &&
             hyperfine --style none --warmup 1 --runs "$runs" --ignore-failure \
                 --export-json h.json "$cmd" >/dev/null 2>&1; then
-            median=$(python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' h.json)
+            # hyperfine gives the mean CPU times only.
+            read -r median user sys < <(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"][0]
+print("%.6f %.6f %.6f" % (r["median"], r["user"], r["system"]))' h.json)
         else
             median=$(time_with_clock "$cmd" "$runs")
+            user=-
+            sys=-
         fi
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$input" "$size" "$bytes" "$median" "$rss" "$note" >>"$results"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$input" "$size" "$bytes" "$median" "$rss" "$note" "$user" "$sys" >>"$results"
     done
     if [ ${#turn_cmds[@]} -gt 0 ]; then
         log "  $size MiB $input: all of them in turns ($runs rounds)"
-        mapfile -t medians < <(python3 "$here/interleave.py" "$runs" "${turn_cmds[@]}")
+        mapfile -t medians < <(python3 "$here/interleave.py" --cpu "$runs" "${turn_cmds[@]}")
         for k in "${!turn_rows[@]}"; do
             IFS=$'\t' read -r label input_ size_ bytes rss note <<<"${turn_rows[$k]}"
-            printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$input_" "$size_" "$bytes" "${medians[$k]}" "$rss" "$note" >>"$results"
+            read -r median user sys <<<"${medians[$k]}"
+            printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$input_" "$size_" "$bytes" "$median" "$rss" "$note" "$user" "$sys" >>"$results"
         done
     fi
     turn_cmds=()
@@ -370,36 +391,42 @@ else
 fi
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -srm), $(nproc) CPUs," \
     "$(grep -m 1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || echo '?')"
+echo "load average (1, 5, 15 min): $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?') at the end"
 echo "median of $([ -n "${RUNS:-}" ] && echo "$RUNS" || echo '5 (up to 20 MiB) or 3') runs after one warm-up ($timer); peak RSS from /usr/bin/time -f %M"
 echo
-python3 - "$results" <<'EOF'
+python3 - "$results" "$real_packages" <<'EOF'
 import sys
 
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
-names = {"gen": "generated old-style C", "real": "real old code (less and nethack, repeated)"}
+names = {"gen": "generated old-style C", "real": "real old code (%s, repeated)" % sys.argv[2]}
 for input in dict.fromkeys(r[1] for r in rows):
     part = [r for r in rows if r[1] == input]
     print("input: %s" % names.get(input, input))
-    # Each command against cat on the same input.
-    cat = {}
-    for label, _, size, nbytes, median, rss, note in part:
-        if label in ("cat", "cat bodies"):
-            cat[(label, size)] = float(median)
+    # Each command against cat and against dd on the same input.
+    floor = {}
+    for label, _, size, nbytes, median, *_ in part:
+        if label in ("cat", "cat bodies", "dd", "dd bodies"):
+            floor[(label, size)] = float(median)
 
-    def base(label):
-        return "cat bodies" if label.endswith("bodies") else "cat"
+    def ratio(t, base, label, size):
+        if label.endswith("bodies"):
+            base += " bodies"
+        return "%.2f" % (t / floor[(base, size)]) if floor.get((base, size)) else "-"
 
-    head = ("command", "MiB", "median s", "MiB/s", "x cat", "peak RSS MiB", "note")
+    def secs(v):
+        return "%.3f" % float(v) if v not in ("", "-") else "-"
+
+    head = ("command", "MiB", "median s", "MiB/s", "x cat", "x dd", "user s", "sys s", "peak RSS MiB", "note")
     table = []
-    for label, _, size, nbytes, median, rss, note in part:
+    for label, _, size, nbytes, median, rss, note, user, sys_ in part:
         t = float(median)
         mib = int(nbytes) / (1 << 20)
         rate = "%.0f" % (mib / t) if t > 0 else "-"
-        ratio = "%.2f" % (t / cat[(base(label), size)]) if cat.get((base(label), size)) else "-"
         peak = "%.1f" % (int(rss) / 1024) if rss != "-" else "-"
-        table.append((label, "%.1f" % mib, "%.3f" % t, rate, ratio, peak, note))
+        table.append((label, "%.1f" % mib, "%.3f" % t, rate, ratio(t, "cat", label, size),
+                      ratio(t, "dd", label, size), secs(user), secs(sys_), peak, note))
     widths = [max(len(r[i]) for r in table + [head]) for i in range(len(head))]
-    fmt = "  ".join("%%-%ds" % w if i in (0, 6) else "%%%ds" % w for i, w in enumerate(widths))
+    fmt = "  ".join("%%-%ds" % w if i in (0, len(head) - 1) else "%%%ds" % w for i, w in enumerate(widths))
     print((fmt % head).rstrip())
     for r in table:
         print((fmt % r).rstrip())
@@ -433,6 +460,14 @@ for input in dict.fromkeys(r[1] for r in rows):
                 x = float(by[(label, 100)][4]) / cat100
                 print("  %-10s %5.2fx cat   (at most %dx)   %s"
                       % (label, x, limit, verdict(label, x <= limit)))
+        # dd pays the same two copies through the kernel as zade; its
+        # targets are set on real code.
+        dd100 = float(by[("dd", 100)][4]) if ("dd", 100) in by and input == "real" else 0
+        for label, limit in (("zade", 2), ("zade -a", 2.5), ("zade -e", 2.5), ("zade -p", 2)):
+            if (label, 100) in by and dd100 > 0:
+                x = float(by[(label, 100)][4]) / dd100
+                print("  %-10s %5.2fx dd    %-14s %s"
+                      % (label, x, "(at most %gx)" % limit, verdict(label, x <= limit)))
         if ("zade -p", 100) in by and ("zade", 100) in by:
             x = float(by[("zade -p", 100)][4]) / float(by[("zade", 100)][4])
             # Three places: at two a ratio just above 1 would read 1.00 and missed.

@@ -661,10 +661,13 @@ void AnsiConverter::wrap_list(const Header& h, const std::string& out, std::stri
     tail.assign(1, ')');
     std::vector<std::string> lead;
     comment_lines(std::string_view(in_.lifted.pending_comments).substr(h.noted, decls_.lead_to - h.noted), lead);
-    // Not a line comment that a backslash goes on with into the next line,
-    // which the conversion has read.
+    // The comment stands on the header's line, after blanks perhaps (else
+    // it came from a later line, which the conversion has read), and is
+    // not a line comment that a backslash goes on with into the next line.
+    const std::string_view after = h.end.rest();
     if (lead.size() == 1 && in_.lifted.pending_length == decls_.lead_to && !h.end.at_end() &&
-        blanks_and_comment(h.end.rest()) && !joins_next_line(h.end.line->text, settings_.sjis_source)) {
+        lex::opens_comment(after, skip_blanks(after)) && blanks_and_comment(after) &&
+        !joins_next_line(h.end.line->text, settings_.sjis_source)) {
         tail += h.end.rest();
         withdraw_comments(h.noted);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -46,7 +45,8 @@ void Conversion::reset() {
 
 void Conversion::report(int code, std::string_view text) {
     // Message 0 from the reader: a read that failed just now.
-    if (code == MSG_OPEN_FAILED) return report_open_failed(text, reason_of(errno != 0 ? errno : EIO));
+    if (code == MSG_OPEN_FAILED)
+        return report_open_failed(text, reason_of(reader.read_error != 0 ? reader.read_error : EIO));
     // What was converted so far goes out before the message about it.
     flush_out(output);
     ++message_count;
@@ -65,12 +65,8 @@ void Conversion::note(const std::string& message) {
 }
 
 void Conversion::write_message(const std::string& message) {
-    if (held_messages != nullptr) {
-        held_messages->append(message);
-        return;
-    }
-    std::fputs(message.c_str(), err_stream);
-    std::fflush(err_stream);
+    messages->write(message);
+    messages->flush();
 }
 
 void Conversion::fatal(int code, std::string_view text) {
@@ -467,11 +463,12 @@ void Conversion::convert_line() {
 namespace {
 
 // The text collected for -r, then what waits in the buffer after it, go
-// to the stream as they are: no copy of the whole text, for which memory
-// may not be left.
+// to the sink as they are: no copy of the whole text, for which memory
+// may not be left. A write of the text that fails is reported as the sink
+// tells it at the end (its flush), as it always was.
 void write_collected(Output& out, const std::string& text) {
     out.out_text = nullptr;
-    if (out.out_stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), out.out_stream);
+    if (out.sink != nullptr && !text.empty()) out.sink->write(text);
     flush_out(out);
 }
 

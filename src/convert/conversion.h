@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "cond/cond.h"
 #include "cond/symbols.h"
+#include "convert/byte_io.h"
 #include "convert/output.h"
 #include "convert/read_ahead.h"
 #include "convert/reader.h"
@@ -61,15 +61,15 @@ public:
     };
     std::vector<Condition> open_conditions;
 
-    // Messages go to err_stream, or collect in held_messages when it is set
-    // (a conversion on a thread of its own: the run writes them in order).
-    std::FILE* err_stream = nullptr;
-    std::string* held_messages = nullptr;
+    // Where messages go, the driver's: its standard error stream, or a
+    // string that holds them (a conversion on a thread of its own: the
+    // run writes them in order).
+    ByteSink* messages = nullptr;
     long message_count = 0;
 
     // Sets the state of the conversion to its start value, keeping the
     // settings and defining the names of -d again: the next input converts
-    // as if alone. The streams and the input's name stay.
+    // as if alone. The source, the sinks and the input's name stay.
     void reset();
 
     // Converts the whole input.
@@ -118,7 +118,7 @@ public:
     // -i still writes the file and the status stays.
     void note(const std::string& message);
 
-    // To err_stream, or held.
+    // To the message sink, which hands it on at once.
     void write_message(const std::string& message);
 
 private:

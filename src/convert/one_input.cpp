@@ -1,6 +1,5 @@
 #include "convert/one_input.h"
 
-#include <cerrno>
 #include <new>
 
 #include "convert/listing.h"
@@ -10,27 +9,43 @@ namespace zade::convert {
 
 namespace {
 
-// Everything to the output stream; false, after message 0 for
-// `out_name`, when it did not take it.
+// Everything to the output sink; false, after message 0 for `out_name`,
+// when it did not take it.
 bool flush_checked(Conversion& conv, std::string_view out_name) {
     flush_out(conv.output);
-    errno = 0;
-    std::FILE* out = conv.output.out_stream;
-    if (std::fflush(out) == 0 && !std::ferror(out)) return true;
-    const int error = conv.output.write_error != 0 ? conv.output.write_error : errno != 0 ? errno : EIO;
+    const int flushed = conv.output.sink->flush();
+    if (flushed == 0) return true;
+    // The first write that failed knows best why.
+    const int error = conv.output.write_error != 0 ? conv.output.write_error : flushed;
     conv.report_open_failed(out_name, reason_of(error));
     return false;
 }
 
+// The conversion reads from `in` and writes to `out` for the guard's
+// life: it forgets them however it ends, so that nothing later (message
+// 2 after memory ran out in a sink) writes to a sink that is gone.
+struct Attached {
+    Conversion& conv;
+    Attached(Conversion& c, ByteSource& in, ByteSink* out) : conv(c) {
+        conv.reader.source = &in;
+        conv.output.sink = out;
+    }
+    ~Attached() {
+        conv.reader.source = nullptr;
+        conv.output.sink = nullptr;
+    }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+};
+
 }  // namespace
 
-Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
+Converted convert_one_input(Conversion& conv, ByteSource& in, ByteSink& out,
                             std::string_view out_name, const to_ansi::DefinedLists* others,
                             const to_ansi::FunctionUses* uses) {
     const long before = conv.message_count;
     const ConversionSettings& s = conv.settings;
-    conv.reader.in_stream = in;
-    conv.output.out_stream = out;
+    const Attached attached(conv, in, &out);
     Converted result;
     try {
         if (s.fill_declarations) conv.convert_filling(others, uses);
@@ -48,37 +63,38 @@ Converted convert_one_input(Conversion& conv, std::FILE* in, std::FILE* out,
         conv.report(MSG_NO_MEMORY);
         result.ended = true;
     }
-    conv.reader.in_stream = nullptr;
-    conv.output.out_stream = nullptr;
     result.clean = conv.message_count == before;
     return result;
 }
 
-bool read_definitions(Conversion& conv, std::FILE* in) {
+bool read_definitions(Conversion& conv, ByteSource& in) {
     const long before = conv.message_count;
-    conv.reader.in_stream = in;
-    conv.output.out_stream = nullptr;
+    const Attached attached(conv, in, nullptr);
     try {
         conv.convert_input();
     } catch (const RunEnded&) {
     }
-    conv.reader.in_stream = nullptr;
     return conv.message_count == before;
 }
 
-int write_listing_to(Conversion& conv, std::FILE* to) {
-    std::FILE* out = conv.output.out_stream;
-    const int out_error = conv.output.write_error;
-    conv.output.out_stream = to;
+int write_listing_to(Conversion& conv, ByteSink& to) {
+    // The output's sink and its error come back however the block ends.
+    struct Swapped {
+        Output& output;
+        ByteSink* sink;
+        int error;
+        ~Swapped() {
+            output.sink = sink;
+            output.write_error = error;
+        }
+    };
+    const Swapped swapped{conv.output, conv.output.sink, conv.output.write_error};
+    conv.output.sink = &to;
     conv.output.write_error = 0;
     write_listing_block(conv.output, conv.settings, conv.reader.input_name, conv.ansi.records());
     flush_out(conv.output);
     const int block_error = conv.output.write_error;
-    conv.output.out_stream = out;
-    conv.output.write_error = out_error;
-    errno = 0;
-    if (std::fflush(to) != 0 || std::ferror(to))
-        return block_error != 0 ? block_error : errno != 0 ? errno : EIO;
+    if (const int flushed = to.flush(); flushed != 0) return block_error != 0 ? block_error : flushed;
     return 0;
 }
 

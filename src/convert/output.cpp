@@ -1,19 +1,16 @@
 #include "convert/output.h"
 
-#include <cerrno>
-
 #include "scan/line.h"
 
 namespace zade::convert {
 
 void flush_out(Output& out) {
-    // Without an output stream the text is dropped (a run that only reads
-    // the definitions).
+    // Without a sink the text is dropped (a run that only reads the
+    // definitions).
     if (out.out_text != nullptr) out.out_text->append(out.out_buffer);
-    else if (!out.out_buffer.empty() && out.out_stream != nullptr) {
-        errno = 0;
-        const std::size_t n = std::fwrite(out.out_buffer.data(), 1, out.out_buffer.size(), out.out_stream);
-        if (n < out.out_buffer.size() && out.write_error == 0) out.write_error = errno != 0 ? errno : EIO;
+    else if (!out.out_buffer.empty() && out.sink != nullptr) {
+        const int error = out.sink->write(out.out_buffer);
+        if (error != 0 && out.write_error == 0) out.write_error = error;
     }
     out.out_buffer.clear();
 }

@@ -4,11 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "convert/byte_io.h"
 #include "convert/output.h"
 #include "scan/line.h"
 #include "scan/report.h"
@@ -24,7 +23,7 @@ struct Reader {
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    std::FILE* in_stream = nullptr;
+    ByteSource* source = nullptr;  // the input, the driver's
     std::string input_name;  // shown in every message and the banner
     bool keep_ends = false;  // a CR LF, and no end at the end, are read as such (-l)
     long long line_number = 0;  // physical lines read so far: past 2^31 in a long run
@@ -36,8 +35,9 @@ struct Reader {
     int sjis_source = 2;
 
     Output& output;
-    std::FILE* file = nullptr;  // the stream the block was read from
-    std::vector<char> buf = std::vector<char>(READ_BLOCK);
+    ByteSource* from = nullptr;  // the source the block came from
+    const char* data = nullptr;  // the block, the source's
+    int read_error = 0;          // why the last read failed, 0 while none did
     std::size_t pos = 0;
     std::size_t len = 0;
     bool eof = false;
@@ -49,7 +49,7 @@ struct Reader {
     std::size_t next_cr = 0;
 };
 
-// Reads the next physical line of in_stream, whatever its length, into
+// Reads the next physical line of the source, whatever its length, into
 // `buffer`; false at the end. Message 0 when the input cannot be read.
 bool read_line(Reader& reader, Reporter& reporter, Line& buffer);
 
@@ -71,7 +71,7 @@ inline bool block_line_continues(const Reader& reader) { return reader.after_bac
 // read whole.
 void reset_line(Line& line);
 
-// The block and the counts to their start value; the stream, the name and
+// The block and the counts to their start value; the source, the name and
 // keep_ends stay.
 void reset_reader(Reader& reader);
 

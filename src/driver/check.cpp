@@ -9,7 +9,7 @@
 #include "convert/messages.h"
 #include "convert/one_input.h"
 #include "diff/unified_diff.h"
-#include "driver/file_bytes.h"
+#include "driver/byte_streams.h"
 
 namespace zade::driver {
 
@@ -24,22 +24,15 @@ int check_input(Run& run) {
         report(run, MSG_OPEN_FAILED, name, convert::reason_of(errno != 0 ? errno : EIO));
         return STATUS_USAGE;
     }
-    std::FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
-    std::FILE* out = std::tmpfile();
-    if (in == nullptr || out == nullptr) {
-        const int e = errno;
-        if (in != nullptr) std::fclose(in);
-        if (out != nullptr) std::fclose(out);
-        report(run, MSG_OPEN_FAILED, name, convert::reason_of(e));
-        return STATUS_USAGE;
-    }
     convert::Conversion conv(run.conversion_settings, run.prototypes);
     conv.reader.input_name = name;
-    conv.err_stream = run.err_stream;
+    StreamSink messages(run.err_stream);
+    conv.messages = &messages;
+    BytesSource in(bytes);
+    std::string converted;
+    StringSink out(converted);
     const bool clean = convert::convert_one_input(conv, in, out, name, nullptr).clean;
-    const bool changed = clean && !holds(out, bytes);
-    std::fclose(in);
-    std::fclose(out);
+    const bool changed = clean && converted != bytes;
     if (changed) {
         std::fprintf(run.start_out, "%s\n", run.settings.input_named ? diff::quoted_name(name).c_str() : "-");
         errno = 0;

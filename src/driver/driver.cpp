@@ -17,6 +17,7 @@
 #include "convert/messages.h"
 #include "convert/one_input.h"
 #include "driver/arguments.h"
+#include "driver/byte_streams.h"
 #include "driver/check.h"
 #include "driver/file_bytes.h"
 #include "driver/in_place.h"
@@ -150,15 +151,18 @@ int run_args(Run& run, const std::vector<std::string>& args) {
     open_streams(run);
     Conversion conv(run.conversion_settings, run.prototypes);
     conv.reader.input_name = s.input_name;
-    conv.err_stream = run.err_stream;
+    StreamSink messages(run.err_stream);
+    conv.messages = &messages;
     const std::string out_name = s.output_named ? s.output_name : std::string(STANDARD_OUTPUT);
-    const convert::Converted converted =
-        convert::convert_one_input(conv, run.in_stream, run.out_stream, out_name, nullptr);
+    StreamSource in(run.in_stream);
+    StreamSink out(run.out_stream);
+    const convert::Converted converted = convert::convert_one_input(conv, in, out, out_name, nullptr);
     if (converted.ended) return 1;
     // -o and -q: the listing goes to its file once the output is complete.
     if (d.listing_to_file && !conv.ansi.records().empty()) {
         reopen_or_die(run, s.list_name, "a", run.out_stream);
-        if (const int error = convert::write_listing_to(conv, run.out_stream); error != 0)
+        StreamSink listing(run.out_stream);
+        if (const int error = convert::write_listing_to(conv, listing); error != 0)
             fatal(run, MSG_OPEN_FAILED, s.list_name, reason_of(error));
     }
     return 0;

@@ -80,25 +80,4 @@ bool is_binary(const std::string& bytes) {
     return std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
 }
 
-bool read_stream(std::FILE* f, std::string& into) {
-    into.clear();
-    std::rewind(f);
-    char buf[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) into.append(buf, n);
-    return !std::ferror(f);
-}
-
-bool holds(std::FILE* f, std::string_view bytes) {
-    std::rewind(f);
-    char buf[1 << 16];
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n == 0) return !std::ferror(f) && at == bytes.size();
-        if (n > bytes.size() - at || std::memcmp(buf, bytes.data() + at, n) != 0) return false;
-        at += n;
-    }
-}
-
 }  // namespace zade::driver

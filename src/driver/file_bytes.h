@@ -1,15 +1,13 @@
-// The bytes of a file of -i, -n and --diff: read whole, told apart from
-// text, and compared with what its conversion wrote.
+// The bytes of a file of -i, -n and --diff: read whole and told apart from
+// text.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace zade::driver {
 
@@ -41,11 +39,5 @@ bool read_source(const std::filesystem::path& file, Source& src);
 
 // A text file holds no NUL byte.
 bool is_binary(const std::string& bytes);
-
-// The whole content of a stream from its start.
-bool read_stream(std::FILE* f, std::string& into);
-
-// True when the stream holds exactly `bytes` from its start.
-bool holds(std::FILE* f, std::string_view bytes);
 
 }  // namespace zade::driver

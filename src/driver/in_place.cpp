@@ -25,6 +25,7 @@
 #include "convert/messages.h"
 #include "convert/one_input.h"
 #include "diff/unified_diff.h"
+#include "driver/byte_streams.h"
 #include "driver/driver.h"
 #include "driver/file_bytes.h"
 #include "driver/progress.h"
@@ -85,9 +86,10 @@ struct Worker {
     Conversion conv;
     TempFile temp;
     std::string messages;
+    StringSink held{messages};     // the conversion's messages, held for their turn
     std::string diff;
     Source source;
-    std::string converted;         // --diff: the converted text
+    std::string converted;         // the converted text, compared with the source
     to_ansi::DefinedLists found;  // -r: the non-static definitions of its files
     to_ansi::FunctionUses uses;   // -r: the calls in its files
     bool out_of_memory = false;   // -r: memory ran out while they were read
@@ -161,7 +163,8 @@ bool append_listing_block(Batch& b, Conversion& conv, off_t& before) {
     before = listing_size(b.listing);
     int error = 0;
     try {
-        error = convert::write_listing_to(conv, b.listing);
+        StreamSink listing(b.listing);
+        error = convert::write_listing_to(conv, listing);
     } catch (const std::bad_alloc&) {
         report_out_of_memory(b, conv);
         return false;
@@ -248,20 +251,13 @@ bool read_target(Worker& w, const Target& t) {
     return true;
 }
 
-// What converting t's file into `out` did to it; with --diff the changes
-// go to w.diff.
-Outcome compare_output(const Batch& b, Worker& w, const Target& t, bool clean, std::FILE* out) {
+// What converting t's file into w.converted did to it; with --diff the
+// changes go to w.diff.
+Outcome compare_output(const Batch& b, Worker& w, const Target& t, bool clean) {
     Outcome result = Outcome::failed;
-    if (clean) result = holds(out, w.source.bytes) ? Outcome::unchanged : Outcome::changed;
-    if (result == Outcome::changed && b.settings.diff) {
-        if (read_stream(out, w.converted)) {
-            w.diff = diff::unified_diff(w.source.bytes, w.converted, t.shown);
-        } else {
-            w.conv.report_open_failed(t.shown, convert::reason_of(errno != 0 ? errno : EIO));
-            result = Outcome::failed;
-        }
-        std::string().swap(w.converted);
-    }
+    if (clean) result = w.converted == w.source.bytes ? Outcome::unchanged : Outcome::changed;
+    if (result == Outcome::changed && b.settings.diff)
+        w.diff = diff::unified_diff(w.source.bytes, w.converted, t.shown);
     return result;
 }
 
@@ -277,18 +273,29 @@ bool may_replace(const fs::path& file) {
     return false;
 }
 
-// The file a conversion writes into: the temporary file beside the file,
-// or an anonymous one.
+// The temporary file beside the file that a conversion writes into, when
+// there is one.
 struct Written {
     std::FILE* out = nullptr;
-    bool beside = false;
 };
 
 void close_written(Worker& w, Written& to) {
     if (to.out == nullptr) return;
-    if (to.beside) drop_temp(w.temp, to.out, w.conv);
-    else std::fclose(to.out);
+    drop_temp(w.temp, to.out, w.conv);
     to.out = nullptr;
+}
+
+// Converts the bytes of w.source into w.converted and, when it is open,
+// into the temporary file as well; true when it converted without a
+// message.
+bool convert_source(const Batch& b, Worker& w, const Target& t, const Written& to) {
+    BytesSource in(w.source.bytes);
+    w.converted.clear();
+    StringSink kept(w.converted);
+    if (to.out == nullptr) return convert::convert_one_input(w.conv, in, kept, t.shown, b.others, b.uses).clean;
+    StreamSink temp(to.out);
+    CopyingSink both(temp, w.converted);
+    return convert::convert_one_input(w.conv, in, both, t.shown, b.others, b.uses).clean;
 }
 
 // Converts t's file; what it did to it, with the temporary file to put in
@@ -297,24 +304,12 @@ Outcome convert_target(const Batch& b, Worker& w, const Target& t, Written& to) 
     Conversion& conv = w.conv;
     if (!read_target(w, t)) return Outcome::failed;
     // A folder that cannot be written still has its unchanged files
-    // checked: they are converted into an anonymous file instead.
+    // checked: they are converted into memory alone.
     to.out = b.check ? nullptr : open_temp_beside(w.temp, t.file, w.source.mode);
     const int temp_error = errno;
-    to.beside = to.out != nullptr;
-    if (to.out == nullptr) to.out = std::tmpfile();
-    std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
-    if (to.out == nullptr || in == nullptr) {
-        const int e = errno;
-        if (in != nullptr) std::fclose(in);
-        close_written(w, to);
-        conv.report_open_failed(t.shown, convert::reason_of(e));
-        return Outcome::failed;
-    }
-    const bool clean = convert::convert_one_input(conv, in, to.out, t.shown, b.others, b.uses).clean;
-    std::fclose(in);
-    Outcome result = compare_output(b, w, t, clean, to.out);
-    if (b.check || !to.beside) {
-        close_written(w, to);
+    const bool clean = convert_source(b, w, t, to);
+    Outcome result = compare_output(b, w, t, clean);
+    if (to.out == nullptr) {
         if (!b.check && result == Outcome::changed) {
             // Why the temporary file could not be made: a folder without
             // write permission, a full disk.
@@ -368,10 +363,8 @@ void gather_file(Worker& w, const Target& t) {
     if (!read_source(t.file, w.source) || is_binary(w.source.bytes)) return;
     // Every file's calls count, also those of a file left as it was.
     to_ansi::read_uses(w.source.bytes, w.uses);
-    std::FILE* in = fmemopen(w.source.bytes.data(), w.source.bytes.size(), "r");
-    if (in == nullptr) return;
+    BytesSource in(w.source.bytes);
     const bool clean = convert::read_definitions(conv, in);
-    std::fclose(in);
     // The messages come again when the file is converted.
     w.messages.clear();
     // A file left as it was still defines what it defines: no
@@ -383,7 +376,7 @@ void gather_file(Worker& w, const Target& t) {
 // file that converts without a message, for the declarations of all.
 void gather(Batch& b, Worker& w) {
     Conversion& conv = w.conv;
-    conv.held_messages = &w.messages;
+    conv.messages = &w.held;
     for (;;) {
         if (ending()) return;
         const std::size_t i = b.next_file.fetch_add(1);
@@ -439,7 +432,7 @@ void give_up_file(Batch& b, Worker& w, std::size_t i) {
 }
 
 void work(Batch& b, Worker& w) {
-    w.conv.held_messages = &w.messages;
+    w.conv.messages = &w.held;
     for (;;) {
         if (ending()) return;
         const std::size_t i = b.next_file.fetch_add(1);

@@ -84,6 +84,29 @@ if command -v unshare > /dev/null 2>&1 && unshare -m true 2> /dev/null; then
     fi
 fi
 
+# -n and --diff compare in memory: a full /tmp does not stop them. The
+# folder (and a copy of the program, which may lie under /tmp) is bound
+# below the full /tmp, where the names still resolve.
+if command -v unshare > /dev/null 2>&1 && unshare -m true 2> /dev/null; then
+    yes "$(printf "int\nf(a)\nint a;\n{\n}")" | head -c 30000 > full_tmp.c
+    cp "$zade" zade_copy
+    # shellcheck disable=SC2016
+    unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs /tmp 2> /dev/null || exit 3
+        mkdir /tmp/w && mount --bind /proc/self/cwd /tmp/w 2> /dev/null || exit 3
+        cd /tmp/w && head -c 65536 /dev/zero > /tmp/fill 2> /dev/null
+        for run in "-n full_tmp.c" "-n" "--diff full_tmp.c"; do
+            # shellcheck disable=SC2086
+            ./zade_copy $run < full_tmp.c > full_out.txt 2> full_err.txt
+            status=$?
+            [ "$status" -eq 1 ] && [ -s full_out.txt ] && [ ! -s full_err.txt ] || {
+                echo "zade $run with /tmp full: status $status, $(head -c 200 full_err.txt)"
+                exit 1
+            }
+        done' sh > full_tmp.txt
+    status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || failed "$(cat full_tmp.txt)"
+fi
+
 # -r on one line of many comments takes time in proportion to it.
 yes '/* c */' | head -n 600000 | tr -d '\n' > comments.c
 echo >> comments.c

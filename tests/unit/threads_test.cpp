@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/conversion.h"
+#include "driver/byte_streams.h"
 #include "driver/driver.h"
 #include "stream_text.h"
 
@@ -86,24 +87,19 @@ TEST(Threads, AResetConversionConvertsAsIfNew) {
     options.listing_in_output = true;
     options.cond.defined_names = {"X"};
     auto convert = [](zade::convert::Conversion& conv, const std::string& text) {
-        std::FILE* in = std::tmpfile();
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        std::fwrite(text.data(), 1, text.size(), in);
-        std::rewind(in);
-        conv.reader.in_stream = in;
-        conv.output.out_stream = out;
-        conv.err_stream = err;
+        std::string out, err;
+        zade::driver::BytesSource in(text);
+        zade::driver::StringSink out_sink(out), err_sink(err);
+        conv.reader.source = &in;
+        conv.output.sink = &out_sink;
+        conv.messages = &err_sink;
         try {
             conv.convert_input();
         } catch (const zade::RunEnded&) {
         }
         flush_out(conv.output);
-        std::string result = read_all(out) + "|" + read_all(err);
+        std::string result = out + "|" + err;
         for (const zade::to_ansi::ProtoNode& n : conv.ansi.records()) result += "|" + n.text;
-        std::fclose(in);
-        std::fclose(out);
-        std::fclose(err);
         return result;
     };
     const std::string good = "#ifdef X\nint\nf(a)\nint a;\n{\n}\n#endif\n";

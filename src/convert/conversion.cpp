@@ -182,15 +182,6 @@ void note_type_line(std::string& type, std::string_view text, std::string& work)
     type.assign(text.substr(start, end - start));
 }
 
-// Takes what the scan hands on and changes nothing: a line passed as it
-// stands is scanned only for its comments, strings and escapes.
-class FollowOnly final : public scan::CodeSink {
-public:
-    Pos code_paren(std::string&, Pos paren, const scan::ParenHint&) override { return paren.plus(1); }
-    bool void_word(std::string&, Pos, bool, const scan::ScanState&) override { return false; }
-    void paren_past_limit(Pos, const scan::ParenHint&) override {}
-};
-
 // A #define's continuation line goes out as it is; a comment or a string
 // it opens still goes on over the lines after it. Its braces and the
 // header state stay as the filter leaves them.
@@ -199,7 +190,7 @@ void follow_macro_line(scan::Scanner& scanner, const scan::ScanSettings& setting
     const int braces = scanner.state.brace_depth;
     const scan::HeaderState header = scanner.state.header_state;
     const Pos candidate = scanner.candidate;
-    FollowOnly sink;
+    scan::FollowOnly sink;
     scan::scan_line(scanner, settings, sink, Pos{&in, 0}, out);
     scanner.state.brace_depth = braces;
     scanner.state.header_state = header;

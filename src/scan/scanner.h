@@ -81,6 +81,15 @@ protected:
     ~CodeSink() = default;
 };
 
+// Takes what the scan hands on and changes nothing: a line passed as it
+// stands is scanned only for its comments, strings and escapes.
+class FollowOnly final : public CodeSink {
+public:
+    Pos code_paren(std::string&, Pos paren, const ParenHint&) override { return paren.plus(1); }
+    bool void_word(std::string&, Pos, bool, const ScanState&) override { return false; }
+    void paren_past_limit(Pos, const ParenHint&) override {}
+};
+
 void reset(Scanner& sc);
 
 void branch_opened(Scanner& sc);       // #if, #ifdef, #ifndef

@@ -165,16 +165,6 @@ TEST(Cursor, TokensOfTexts) {
     }
 }
 
-// Leaves every "(" and void as it stands.
-class PassSink final : public zade::scan::CodeSink {
-public:
-    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::ParenHint&) override {
-        return paren.plus(1);
-    }
-    bool void_word(std::string&, zade::Pos, bool, const zade::scan::ScanState&) override { return false; }
-    void paren_past_limit(zade::Pos, const zade::scan::ParenHint&) override {}
-};
-
 auto lexical(const zade::scan::ScanState& s) { return std::make_tuple(s.comment_depth, s.in_string, s.escape_pending); }
 auto lexical(const LexState& s) { return std::make_tuple(s.comment_depth, s.in_string, s.escape_pending); }
 
@@ -184,7 +174,7 @@ std::vector<zade::scan::ScanState> line_scan_states(const zade::scan::ScanSettin
     std::vector<zade::scan::ScanState> states;
     zade::scan::Scanner sc;
     sc.state = start;
-    PassSink sink;
+    zade::scan::FollowOnly sink;
     for (std::size_t from = 0, nl; (nl = text.find('\n', from)) != std::string_view::npos; from = nl + 1) {
         zade::Line line{std::string(text.substr(from, nl - from)), states.size() + 1};
         std::string out;
@@ -202,7 +192,7 @@ std::vector<std::pair<int, zade::scan::ScanState>> block_scan_states(const zade:
     std::vector<std::pair<int, zade::scan::ScanState>> stops;
     zade::scan::Scanner sc;
     sc.state = start;
-    PassSink sink;
+    zade::scan::FollowOnly sink;
     int lines = 0;
     std::size_t from = 0;
     for (;;) {

@@ -40,16 +40,6 @@ struct Row {
     bool to_old_style = false;  // -a
 };
 
-// Leaves every "(" and void as it stands.
-class PassSink final : public zade::scan::CodeSink {
-public:
-    zade::Pos code_paren(std::string&, zade::Pos paren, const zade::scan::ParenHint&) override {
-        return paren.plus(1);
-    }
-    bool void_word(std::string&, zade::Pos, bool, const zade::scan::ScanState&) override { return false; }
-    void paren_past_limit(zade::Pos, const zade::scan::ParenHint&) override {}
-};
-
 class ScannerTest : public ::testing::Test {
 protected:
     static std::string describe(const zade::scan::ScanState& s, const std::string& cand) {
@@ -80,7 +70,7 @@ protected:
         settings.to_old_style = row.to_old_style;
         settings.parens_in_bodies = row.to_old_style;
         settings.sjis_source = row.sjis_source;
-        PassSink sink;
+        zade::scan::FollowOnly sink;
         zade::scan::Scanner sc;
         std::deque<zade::Line> lines;
         std::uint64_t seq = 0;

@@ -7,14 +7,18 @@
 #   tests/differential/run.sh OLD_BIN NEW_BIN [COUNT] [SEED]
 #
 # Inputs: the inputs of the e2e cases (stdin, given/**), tests/fixtures/**,
-# examples/*.c, and COUNT files from gen.py (default 2000, seed default 1).
+# examples/*.c, COUNT files from gen.py (default 2000, seed default 1), the
+# files of block_edges.py (constructs cut by the end of the reader's first
+# block), and, when DIFF_REALCODE names a folder, every *.c and *.h below it
+# (the real code that ../shared/realcode/fetch downloads).
 # Every input runs once per option set of FILE_SETS (input named),
 # STDIN_SETS (input on standard input) and OUT_SETS (input and output file
 # named); trees of generated files run once per option set of TREE_SETS
 # under -i. Exit status 0 when nothing differs, 1 on a difference, 2 when
 # the harness itself could not run.
 #
-# Environment: DIFF_JOBS (parallel workers, default nproc), DIFF_CPU_SECONDS
+# Environment: DIFF_REALCODE (see above), DIFF_BLOCK_EDGES=0 (leave the
+# block-edge files out), DIFF_JOBS (parallel workers, default nproc), DIFF_CPU_SECONDS
 # (CPU time limit of each run, default 60), DIFF_KEEP (an empty or new
 # folder for the failing inputs, default one inside a new temporary folder),
 # DIFF_SHOW (differences shown, default 5); TMPDIR as usual.
@@ -283,11 +287,20 @@ work=$(mktemp -d -t zade-diff.XXXXXX) || exit 2
 keep=${DIFF_KEEP:-$work/kept}
 mkdir -p "$work/jobs" "$work/results" "$work/gen" "$work/trees" "$keep" || exit 2
 keep=$(cd "$keep" && pwd)
-trap 'rm -rf "$work/jobs" "$work/gen" "$work/trees"' EXIT
+trap 'rm -rf "$work/jobs" "$work/gen" "$work/edges" "$work/trees"' EXIT
 start=$SECONDS
 
 python3 "$here/gen.py" "$work/gen" "$count" --seed "$seed" ||
     { echo "gen.py failed" >&2; exit 2; }
+edges=()
+if [ "${DIFF_BLOCK_EDGES:-1}" != 0 ]; then
+    python3 "$here/block_edges.py" "$work/edges" || { echo "block_edges.py failed" >&2; exit 2; }
+    mapfile -t edges < <(cd "$work/edges" && ls)
+fi
+if [ -n "${DIFF_REALCODE-}" ] && [ ! -d "$DIFF_REALCODE" ]; then
+    echo "DIFF_REALCODE is no folder: $DIFF_REALCODE" >&2
+    exit 2
+fi
 
 # Trees of 50 generated files in nested folders, a few with other modes
 # and names that -i must leave alone inside a folder.
@@ -331,6 +344,13 @@ done
     for f in "${generated[@]}"; do
         printf 'file\0%s\0%s\0' "gen-$seed/$f" "$work/gen/$f"
     done
+    for f in "${edges[@]+"${edges[@]}"}"; do
+        printf 'file\0%s\0%s\0' "edges/$f" "$work/edges/$f"
+    done
+    if [ -n "${DIFF_REALCODE-}" ]; then
+        find "$DIFF_REALCODE" -type f \( -name '*.c' -o -name '*.h' \) -print0 | sort -z |
+            while IFS= read -r -d '' f; do printf 'file\0%s\0%s\0' "real/${f#"$DIFF_REALCODE"/}" "$f"; done
+    fi
     for ((t = 0; t < ntrees; t++)); do
         printf 'tree\0%s\0%s\0' "gen-$seed/tree$t" "$work/trees/tree$t"
     done

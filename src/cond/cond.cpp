@@ -110,7 +110,7 @@ void pass_macro_line(CondStack& cs, const Line& in, std::string& out) {
 }
 
 void pass_macro_text(CondStack& cs, std::string_view text) {
-    if (!ends_with_backslash(text)) pop(cs);
+    if (!scan::directive_goes_on(text)) pop(cs);
 }
 
 std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, const Line& in,

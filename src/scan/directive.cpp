@@ -41,7 +41,7 @@ DirectiveLine read_directive_line(std::string_view line, const ScanState& at_sta
     DirectiveLine d;
     d.hash = directive_hash(line);
     d.joined = joined;
-    d.goes_on = ends_with_backslash(line);
+    d.goes_on = directive_goes_on(line);
     if (d.hash == npos) return d;
     d.in_code = at_start.comment_depth == 0 && !at_start.in_string;
     // A directive still going on means this line continues it.
@@ -56,7 +56,7 @@ DirectiveLine read_directive_line(std::string_view line, const ScanState& at_sta
 DirectiveLine continuation_line(std::string_view line) {
     DirectiveLine d;
     d.joined = true;
-    d.goes_on = ends_with_backslash(line);
+    d.goes_on = directive_goes_on(line);
     return d;
 }
 

@@ -10,6 +10,7 @@
 
 #include "scan/lex.h"
 #include "scan/scanner.h"
+#include "scan/text_utils.h"
 
 namespace zade::scan {
 
@@ -25,6 +26,12 @@ DirectiveWord directive_word(std::string_view text, std::size_t* after);
 // blanks, or npos.
 std::size_t directive_hash(std::string_view text);
 
+// Whether a directive on the line (without its line end) goes on into the
+// next line: the line ends with a backslash. A Shift-JIS character whose
+// second byte is 0x5C counts too: the scanner and the conditional stack
+// have always kept the directive on over it.
+inline bool directive_goes_on(std::string_view line) { return ends_with_backslash(line); }
+
 // One line (without its line end), read in the lexical state at its start.
 struct DirectiveLine {
     std::size_t hash = npos;  // as directive_hash gives it
@@ -39,10 +46,7 @@ struct DirectiveLine {
     bool opens = false;
     DirectiveWord word = DirectiveWord::other;  // read wherever hash is found
     std::size_t argument = 0;                   // where the word's argument begins
-    // The line ends with a backslash, so a directive on it goes on into the
-    // next line. A Shift-JIS character whose second byte is 0x5C counts
-    // too: the scanner has always kept the directive on over it.
-    bool goes_on = false;
+    bool goes_on = false;  // as directive_goes_on tells it
 };
 
 // at_start: the scanner's state where the line begins.

@@ -96,8 +96,9 @@ TEST(DirectiveTest, LineInItsStartState) {
         {"x = 1; # y", code(), false, npos, false, false, W::other, 0, false},
         {"int f(a) \\", code(), false, npos, false, false, W::other, 0, true},
         {"", in_directive(), true, npos, false, false, W::other, 0, false},
-        // A Shift-JIS character whose second byte is 0x5C ends the line: the
-        // directive goes on over it, as the scanner has always read it.
+        // A Shift-JIS character whose second byte is 0x5C (a kanji, "hyou")
+        // ends the line: the directive goes on over it, as the scanner has
+        // always read it.
         {"#include <a.h> // \x95\x5c", code(), false, 0, true, true, W::other, 1, true},
     };
     for (const Row& r : rows) {

@@ -44,18 +44,6 @@ void pop(CondStack& cs) {
     if (cs.top_level > 0) --cs.top_level;
 }
 
-struct Keyword {
-    std::string_view word;
-    DirKind kind;
-};
-
-// Longer words that share a prefix with a shorter one come first.
-constexpr Keyword KEYWORDS[] = {
-    {"define", DIR_DEFINE}, {"undef", DIR_UNDEF}, {"ifdef", DIR_IFDEF},
-    {"ifndef", DIR_IFNDEF}, {"elif", DIR_ELIF},   {"else", DIR_ELSE},
-    {"endif", DIR_ENDIF},   {"if", DIR_IF},
-};
-
 }  // namespace
 
 void reset(CondStack& cs) {
@@ -64,63 +52,50 @@ void reset(CondStack& cs) {
     cs.skipped_open = 0;
 }
 
-DirKind directive_kind(std::string_view text, std::size_t* after) {
-    for (const Keyword& k : KEYWORDS) {
-        if (text.starts_with(k.word)) {
-            *after = k.word.size() + skip_blanks(text.substr(k.word.size()));
-            return k.kind;
-        }
-    }
-    *after = skip_blanks(text);
-    return DIR_OTHER;
-}
-
 void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
-                      std::string_view text, DirKind kind) {
+                      std::string_view text, scan::DirectiveWord kind) {
     if (top(cs) != CondState::none) {
         bool below_taken = top(cs) == CondState::taken;
         push(cs, reporter, CondState::off);
         if (!below_taken) return;
     }
-    if (kind == DIR_IF) {
+    if (kind == scan::DirectiveWord::if_) {
         top(cs) = taken_if(condition_holds(symbols, text));
         return;
     }
     const bool found = find_symbol(symbols, text).has_value();
-    top(cs) = taken_if(found == (kind == DIR_IFDEF));
+    top(cs) = taken_if(found == (kind == scan::DirectiveWord::ifdef));
 }
 
 std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporter,
                               std::string_view text) {
-    if (text.empty() || text[0] != '#') return npos;
-    std::size_t start = 1 + skip_blanks(text.substr(1));
-    std::size_t after = 0;
-    DirKind kind = directive_kind(text.substr(start), &after);
-    std::size_t arg_at = start + after;
-    std::string_view arg = text.substr(arg_at);
+    const scan::DirectiveLine d = scan::read_directive_line(text);
+    if (d.hash != 0) return npos;
+    const std::string_view arg = text.substr(d.argument);
     const CondState t = top(cs);
-    switch (kind) {
-    case DIR_IF:
-    case DIR_IFDEF:
-    case DIR_IFNDEF: open_conditional(cs, symbols, reporter, arg, kind); break;
-    case DIR_ELIF:
+    using W = scan::DirectiveWord;
+    switch (d.word) {
+    case W::if_:
+    case W::ifdef:
+    case W::ifndef: open_conditional(cs, symbols, reporter, arg, d.word); break;
+    case W::elif:
         top(cs) = t == CondState::seeking ? taken_if(condition_holds(symbols, arg)) : CondState::done;
         break;
-    case DIR_ELSE: top(cs) = t == CondState::seeking ? CondState::taken : CondState::done; break;
-    case DIR_ENDIF:
+    case W::else_: top(cs) = t == CondState::seeking ? CondState::taken : CondState::done; break;
+    case W::endif:
         if (cs.top_level > 0) --cs.top_level;
         else top(cs) = CondState::none;
         break;
-    case DIR_DEFINE: {
+    case W::define: {
         if (!is_active(t)) break;
         push(cs, reporter, CondState::macro);
         std::size_t end = define_symbol(symbols, arg);
-        return end == npos ? npos : arg_at + end;
+        return end == npos ? npos : d.argument + end;
     }
-    case DIR_UNDEF:
+    case W::undef:
         if (is_active(t)) undefine_symbol(symbols, arg);
         break;
-    case DIR_OTHER: break;
+    case W::other: break;
     }
     return npos;
 }
@@ -135,7 +110,7 @@ void pass_macro_line(CondStack& cs, const Line& in, std::string& out) {
 }
 
 void pass_macro_text(CondStack& cs, std::string_view text) {
-    if (!ends_with_backslash(text)) pop(cs);
+    if (!scan::directive_goes_on(text)) pop(cs);
 }
 
 std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, const Line& in,

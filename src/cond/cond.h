@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cond/symbols.h"
+#include "scan/directive.h"
 #include "scan/line.h"
 #include "scan/report.h"
 
@@ -21,18 +22,6 @@ enum class CondState : std::uint8_t {
     done,     // a branch was taken; skip to #endif
     macro,    // continuation lines of a #define follow
     off,      // opened inside an inactive region
-};
-
-enum DirKind : int {
-    DIR_OTHER = 0,
-    DIR_IF = 1,
-    DIR_IFDEF = 2,
-    DIR_IFNDEF = 3,
-    DIR_ELIF = 4,
-    DIR_ELSE = 5,
-    DIR_ENDIF = 6,
-    DIR_DEFINE = 7,
-    DIR_UNDEF = 8,
 };
 
 // The standard's minimum of nesting levels for conditional inclusion.
@@ -52,10 +41,6 @@ struct CondStack {
 
 void reset(CondStack& cs);
 
-// The kind of the directive word at text; *after is the index after the
-// keyword and the blanks that follow it.
-DirKind directive_kind(std::string_view text, std::size_t* after);
-
 // Applies a directive line (text: the line after its leading blanks).
 // For a #define applied in an active region returns the index in text
 // after the character that ended the name, else npos.
@@ -65,7 +50,7 @@ std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporte
 
 // Applies #if, #ifdef or #ifndef with the text after the keyword.
 void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
-                      std::string_view text, DirKind kind);
+                      std::string_view text, scan::DirectiveWord kind);
 
 // True when the top level is CondState::macro.
 bool in_macro(const CondStack& cs);

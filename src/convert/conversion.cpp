@@ -122,19 +122,17 @@ std::string_view first_line(std::string_view block) {
 }
 
 // Counts the braces of alternative branches once (without -p, where every
-// branch is scanned). text[hash] is the directive's "#"; `previous`: the
+// branch is scanned), for the directive that `text` opens. `previous`: the
 // line before, when the type line was not noted for it.
-void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
+void follow_branch(Conversion& conv, std::string_view text, const scan::DirectiveLine& d,
                    std::string_view previous = std::string_view()) {
     scan::Scanner& sc = conv.scanner;
     std::vector<Conversion::Condition>& open = conv.open_conditions;
-    std::string_view rest = text.substr(hash + 1);
-    rest.remove_prefix(skip_blanks(rest));
-    std::size_t after = 0;
-    switch (cond::directive_kind(rest, &after)) {
-    case cond::DIR_IF:
-    case cond::DIR_IFDEF:
-    case cond::DIR_IFNDEF:
+    using W = scan::DirectiveWord;
+    switch (d.word) {
+    case W::if_:
+    case W::ifdef:
+    case W::ifndef:
         scan::branch_opened(sc);
         if (open.size() < static_cast<std::size_t>(scan::BRANCH_LEVELS)) {
             Conversion::Condition& c = open.emplace_back();
@@ -150,9 +148,9 @@ void follow_branch(Conversion& conv, std::string_view text, std::size_t hash,
             }
         }
         break;
-    case cond::DIR_ELIF:
-    case cond::DIR_ELSE: scan::branch_alternative(sc); break;
-    case cond::DIR_ENDIF:
+    case W::elif:
+    case W::else_: scan::branch_alternative(sc); break;
+    case W::endif:
         if (sc.branch_level > 0 && sc.branch_level <= static_cast<int>(open.size())) open.pop_back();
         scan::branch_closed(sc);
         break;
@@ -198,42 +196,42 @@ void follow_macro_line(scan::Scanner& scanner, const scan::ScanSettings& setting
 }
 }  // namespace
 
-bool Conversion::dispatch_line(Line& in, std::string& out) {
-    scan::ScanState& st = scanner.state;
-    if (cond::in_macro(conds)) {
+Conversion::LineStart Conversion::line_start(std::string_view text, bool joined) const {
+    if (cond::in_macro(conds)) return {scan::continuation_line(text), LineWay::macro_text};
+    const scan::DirectiveLine line = scan::read_directive_line(text, scanner.state, joined);
+    // Every line is scanned without -p; with -p a line in a comment too, in
+    // every branch, since a "#" in a comment begins nothing.
+    if (!settings.preprocess || scanner.state.comment_depth != 0) return {line, LineWay::scanned};
+    return {line, line.hash != npos && line.joined ? LineWay::joined_hash : LineWay::filtered};
+}
+
+bool Conversion::dispatch_line(Line& in, std::string& out, const LineStart& at) {
+    std::size_t from = npos;
+    switch (at.way) {
+    case LineWay::macro_text:
         cond::pass_macro_line(conds, in, out);
         follow_macro_line(scanner, settings.scan, in, out);
         return true;
-    }
-    // Every preprocessor line, not only #define, is kept from the
-    // converters: its parentheses are never a parameter list. A "#" in a
-    // comment or a string, or on a line that a backslash joins to the one
-    // before, begins none.
-    std::size_t p = skip_blanks(in.text);
-    const bool hash = p < in.text.size() && in.text[p] == '#';
-    const bool in_code = hash && st.comment_depth == 0 && !st.in_string;
-    const bool directive = in_code && !in.continues;
-    // in_define still set means this line continues the one before.
-    const bool opens_directive = directive && !st.in_define;
-    // A "#" line joined to code before it is kept from the converters all
-    // the same.
-    if (in_code) st.in_define = true;
-    if (!settings.preprocess || st.comment_depth != 0) {
-        if (opens_directive) follow_branch(*this, in.text, p);
-        scan::scan_line(scanner, settings.scan, *this, Pos{&in, 0}, out);
-        return false;
-    }
-    // A "#" line that a backslash joins to the line before is text of its
-    // branch as any other. After a string the scanner finds open, one is a
-    // directive still: no backslash carried the string over its line's end,
-    // and a compiler ends it there.
-    std::size_t from = npos;
-    if (hash && in.continues) {
+    case LineWay::scanned:
+        // Every preprocessor line, not only #define, is kept from the
+        // converters (over_line marks it): its parentheses are never a
+        // parameter list.
+        if (at.line.opens) follow_branch(*this, in.text, at.line);
+        from = 0;
+        break;
+    case LineWay::joined_hash:
+        // A "#" line that a backslash joins to the line before is text of
+        // its branch as any other.
         out = in.text;
         if (cond::in_active_branch(conds)) from = 0;
         else cond::skip_line(conds, in.text);
-    } else {
+        break;
+    case LineWay::filtered:
+        // After a string the scanner finds open, a "#" line is a directive
+        // still: no backslash carried the string over its line's end, and
+        // a compiler ends it there.
         from = cond::filter_line(conds, symbols, *this, in, out);
+        break;
     }
     if (from != npos) {
         if (from > 0) write_out(output, std::string_view(in.text).substr(0, from));
@@ -253,8 +251,7 @@ bool Conversion::take_inactive_lines(std::string_view block, std::string_view& l
         if (nl == nullptr) break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - block.data());
         const std::string_view line = block.substr(length, end - length);
-        const std::size_t lead = skip_blanks(line);
-        if (lead < line.size() && line[lead] == '#' && !continues) {
+        if (scan::directive_hash(line) != npos && !continues) {
             if (count > 0) take_plain_lines(reader, length, count);
             return true;
         }
@@ -268,108 +265,113 @@ bool Conversion::take_inactive_lines(std::string_view block, std::string_view& l
     return false;
 }
 
+Conversion::BlockStep Conversion::block_step(const LineStart& at, bool branch_active) const {
+    const scan::ScanState& st = scanner.state;
+    // A "#" that a backslash does not join to the line before.
+    const bool hash = at.line.hash != npos && !at.line.joined;
+    const bool filtered = filters_directives();
+    switch (at.way) {
+    case LineWay::macro_text: return BlockStep::stop;
+    case LineWay::scanned:
+        // Without -p the lines of directives go this way too, read as
+        // dispatch_line reads them: no "(" of a directive reaches a
+        // converter, and converting to old style, a word void in one stops
+        // the run.
+        if (!settings.preprocess && (st.in_define || hash)) return BlockStep::directive_line;
+        // With -p a "#" line inside a comment is no directive: it is
+        // scanned as any line, in every branch.
+        if (filtered && hash && !st.in_define) return BlockStep::directive_line;
+        break;
+    case LineWay::filtered:
+        if (filtered && at.line.opens) return BlockStep::filtered_directive;
+        [[fallthrough]];
+    case LineWay::joined_hash:
+        if (!branch_active && st.comment_depth == 0 && !st.in_string && !st.in_define)
+            return BlockStep::inactive_lines;
+        break;
+    }
+    return st.in_define ? BlockStep::stop : BlockStep::code_lines;
+}
+
 bool Conversion::copy_unchanged_lines() {
-    scan::ScanState& st = scanner.state;
     if (queue.pending_count != 0 || !plain_block_ready(reader)) return false;
     // With -p the stack changes only at directives, which end the run.
-    const bool preprocess = settings.preprocess;
-    // Without -p the lines of directives go this way too, read as
-    // dispatch_line reads them: no "(" of a directive reaches a converter,
-    // and converting to old style, a word void in one stops the run.
-    const bool directives = !preprocess;
-    // With -p in the default direction the directive lines go this way
-    // as well, read as the conditional filter reads them; the continuation
-    // lines of a #define take the way of every line.
-    const bool filtered = preprocess && settings.direction == Direction::to_prototypes;
-    if (cond::in_macro(conds)) return false;
-    if (st.in_define && !directives && !filtered) return false;
-    bool branch_active = !preprocess || cond::in_active_branch(conds);
+    bool branch_active = !settings.preprocess || cond::in_active_branch(conds);
     std::string_view last;
     for (;;) {
         const std::string_view block = unread_block(reader);
         if (block.empty()) break;
-        // skip_blanks stops at a newline: a "#" found is on the first line.
-        // One that a backslash joins to the line before is its text.
-        const std::size_t first = skip_blanks(block);
-        const bool hash = first < block.size() && block[first] == '#' && !block_line_continues(reader);
-        const bool outside = st.comment_depth == 0 && !st.in_string && !st.in_define;
-        if (filtered && hash && outside) {
-            if (!take_filtered_directive(block, last) || cond::in_macro(conds)) break;
+        const LineStart at = line_start(block.substr(0, block.find('\n')), block_line_continues(reader));
+        bool more = false;
+        switch (block_step(at, branch_active)) {
+        case BlockStep::filtered_directive:
+            more = take_filtered_directive(block, at.line, last) && !cond::in_macro(conds);
             branch_active = cond::in_active_branch(conds);
-            continue;
-        }
-        // Inside a comment a "#" line is no directive: it is scanned as
-        // any line, in every branch.
-        if (filtered && hash && st.comment_depth != 0 && !st.in_define) {
-            if (!take_directive_line(block, first, hash, last)) break;
-            continue;
-        }
-        if (preprocess && !branch_active && outside) {
-            if (!take_inactive_lines(block, last) || !filtered) break;
-            continue;
-        }
-        if (directives && (st.in_define || hash)) {
-            if (!take_directive_line(block, first, hash, last)) break;
-            continue;
-        }
-        if (st.in_define || !take_code_lines(block, branch_active, directives || filtered, last))
             break;
+        case BlockStep::directive_line: more = take_directive_line(block, at.line, last); break;
+        case BlockStep::inactive_lines: more = take_inactive_lines(block, last) && filters_directives(); break;
+        case BlockStep::code_lines:
+            more = take_code_lines(block, branch_active, !settings.preprocess || filters_directives(), last);
+            break;
+        case BlockStep::stop: break;
+        }
+        if (!more) break;
     }
     if (last.data() == nullptr) return false;
     end_unchanged_lines(last);
     return true;
 }
 
-bool Conversion::take_directive_line(std::string_view block, std::size_t first, bool hash,
+bool Conversion::take_directive_line(std::string_view block, const scan::DirectiveLine& at,
                                      std::string_view& last) {
-    scan::ScanState& st = scanner.state;
     const std::string_view line = first_line(block);
     if (line.data() == nullptr) return false;
-    const bool directive = hash && st.comment_depth == 0 && !st.in_string;
-    if (directive && !st.in_define) follow_branch(*this, line, first, last);
-    if (directive) st.in_define = true;
-    if (!scan::pass_quiet_line(scanner, settings.scan, line)) {
-        const scan::BlockRun one =
-            scan::scan_block_state(scanner, settings.scan, block.substr(0, line.size() + 1), false, true);
+    if (at.opens) follow_branch(*this, line, at, last);
+    const bool taken = scan::over_line(scanner.state, at, [&] {
+        if (scan::pass_quiet_line(scanner, settings.scan, line)) return true;
         // Only a "#" line in a comment or a string, not a directive's, may
         // hand a "(" to a converter.
-        if (one.lines == 0) return false;
-    }
-    if (st.in_define && !ends_with_backslash(line)) st.in_define = false;
+        return scan::scan_block_state(scanner, settings.scan, block.substr(0, line.size() + 1), false, true)
+                   .lines != 0;
+    });
+    if (!taken) return false;
     take_plain_lines(reader, line.size() + 1, 1);
     last = line;
     return true;
 }
 
-bool Conversion::take_filtered_directive(std::string_view block, std::string_view& last) {
-    scan::ScanState& st = scanner.state;
+bool Conversion::take_filtered_directive(std::string_view block, const scan::DirectiveLine& at,
+                                         std::string_view& last) {
     const std::string_view line = first_line(block);
     if (line.data() == nullptr) return false;
     // Message 4 (nesting too deep) comes before the line, where the line
     // path gives it.
     if (!cond::has_room(conds)) return false;
-    st.in_define = true;
-    const std::size_t from = cond::filter_text(conds, symbols, *this, line);
-    if (from != npos) {
-        // The body of a #define: no converter looks at a directive's text,
-        // so the scan only follows its comments and strings. Where the text
-        // before it is ASCII, the rest is UTF-8 exactly when the whole line
-        // is, which is all the line scan asks of the text before.
-        const std::string_view head = line.substr(0, from);
-        if (std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; })) {
-            scan::scan_block_state(scanner, settings.scan, block.substr(from, line.size() + 1 - from), false,
-                                   true);
-        } else {
-            directive_line.text.assign(line);
-            directive_line.seq = in_line.seq;
-            scan::scan_line(scanner, settings.scan, *this, Pos{&directive_line, from}, out_line);
-        }
-    }
-    if (st.in_define && !ends_with_backslash(line)) st.in_define = false;
+    std::size_t from = npos;
+    scan::over_line(scanner.state, at, [&] {
+        from = cond::filter_text(conds, symbols, *this, line);
+        if (from != npos) scan_directive_body(block, line, from);
+        return true;
+    });
     take_plain_lines(reader, line.size() + 1, 1);
     // What the line path would have scanned, for the type line.
     last = from != npos ? line.substr(from) : line;
     return true;
+}
+
+void Conversion::scan_directive_body(std::string_view block, std::string_view line, std::size_t from) {
+    // The body of a #define: no converter looks at a directive's text, so
+    // the scan only follows its comments and strings. Where the text before
+    // it is ASCII, the rest is UTF-8 exactly when the whole line is, which
+    // is all the line scan asks of the text before.
+    const std::string_view head = line.substr(0, from);
+    if (std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; })) {
+        scan::scan_block_state(scanner, settings.scan, block.substr(from, line.size() + 1 - from), false, true);
+    } else {
+        directive_line.text.assign(line);
+        directive_line.seq = in_line.seq;
+        scan::scan_line(scanner, settings.scan, *this, Pos{&directive_line, from}, out_line);
+    }
 }
 
 bool Conversion::take_code_lines(std::string_view block, bool branch_active, bool directives,
@@ -380,8 +382,7 @@ bool Conversion::take_code_lines(std::string_view block, bool branch_active, boo
     take_plain_lines(reader, run.length, run.lines);
     // Of the lines that end a run, only a directive's may go on here.
     if (!directives || run.length == block.size()) return false;
-    const std::size_t next = run.length + skip_blanks(block.substr(run.length));
-    return next < block.size() && block[next] == '#';
+    return scan::directive_hash(block.substr(run.length)) != npos;
 }
 
 void Conversion::end_unchanged_lines(std::string_view last) {
@@ -429,9 +430,12 @@ void Conversion::convert_line() {
     lifted.pending_comments.clear();
     lifted.pending_length = 0;
 
-    const bool macro_line = dispatch_line(in_line, out_line);
-
-    if (scanner.state.in_define && !ends_with_backslash(in_line.text)) scanner.state.in_define = false;
+    const LineStart at = line_start(in_line.text, in_line.continues);
+    bool macro_line = false;
+    scan::over_line(scanner.state, at.line, [&] {
+        macro_line = dispatch_line(in_line, out_line, at);
+        return true;
+    });
 
     // What goes out for the line ends as the line does; the last line
     // without an end gets one when the rest of a header goes after it.

@@ -15,6 +15,7 @@
 #include "convert/reader.h"
 #include "convert/settings.h"
 #include "lists/param_list.h"
+#include "scan/directive.h"
 #include "scan/line.h"
 #include "scan/report.h"
 #include "scan/scanner.h"
@@ -84,10 +85,26 @@ public:
     // declaration, and gets message 14 at its line, a note.
     void convert_filling(const to_ansi::DefinedLists* others, const to_ansi::FunctionUses* uses = nullptr);
 
+    // How the line path takes a line: the block path takes the same lines
+    // the same way where it can.
+    enum class LineWay : unsigned char {
+        macro_text,   // -p: a #define's continuation line, out as it is
+        scanned,      // scanned as it stands (with -p, a line in a comment)
+        joined_hash,  // -p: a "#" line a backslash joins to the one before
+        filtered,     // -p: through the conditional filter
+    };
+    struct LineStart {
+        scan::DirectiveLine line;
+        LineWay way = LineWay::scanned;
+    };
+    // What the line `text` (joined: a backslash ended the line before) is
+    // in the state the conversion is in at its start.
+    LineStart line_start(std::string_view text, bool joined) const;
+
     // Hands one line to the scanner or the conditional filter; true for a
     // #define continuation line passed through under -p (it holds no type
     // for the header below it).
-    bool dispatch_line(Line& in, std::string& out);
+    bool dispatch_line(Line& in, std::string& out, const LineStart& at);
 
     // Converts the next lines straight from the read block while no
     // converter can look at them (in the default direction lines in a body,
@@ -134,17 +151,26 @@ private:
     // converters, to the output block.
     void convert_line();
 
-    // The steps of copy_unchanged_lines. Each takes lines from the start of
-    // `block`, the unread block, and sets `last` to the last line taken.
-    // One directive line, or a line that continues one (`first`: the
-    // index after its leading blanks, `hash`: a "#" stands there); false
-    // when it is not taken.
-    bool take_directive_line(std::string_view block, std::size_t first, bool hash,
-                             std::string_view& last);
+    // With -p in the default direction the directive lines are read from
+    // the block as the conditional filter reads them.
+    bool filters_directives() const {
+        return settings.preprocess && settings.direction == Direction::to_prototypes;
+    }
+    // The step of copy_unchanged_lines that takes the line `at` at the
+    // start of the block, in the branch the scan is in.
+    enum class BlockStep : unsigned char { stop, filtered_directive, directive_line, inactive_lines, code_lines };
+    BlockStep block_step(const LineStart& at, bool branch_active) const;
+    // The steps. Each takes lines from the start of `block`, the unread
+    // block, and sets `last` to the last line taken; `at` is the first.
+    // One directive line, or a line that continues one; false when it is
+    // not taken.
+    bool take_directive_line(std::string_view block, const scan::DirectiveLine& at, std::string_view& last);
     // With -p in the default direction, a directive line that opens at the
     // start of `block` (`directive_line` holds it where its text is
     // scanned); false when it is not taken.
-    bool take_filtered_directive(std::string_view block, std::string_view& last);
+    bool take_filtered_directive(std::string_view block, const scan::DirectiveLine& at, std::string_view& last);
+    // Follows the comments and strings of the line's text from `from`.
+    void scan_directive_body(std::string_view block, std::string_view line, std::size_t from);
     Line directive_line;
     // The run of lines no converter can look at; true when a directive
     // line ended it and the run may go on with it.

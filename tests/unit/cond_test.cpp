@@ -1,5 +1,4 @@
-// Directive classification, the conditional stack and the defined names,
-// driven directly.
+// The conditional stack and the defined names, driven directly.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -83,37 +82,6 @@ protected:
     Symbols symbols;
     FakeReporter reporter;
 };
-
-TEST_F(CondTest, DirectiveKindMatchesPrefixesInOrder) {
-    struct Row {
-        std::string_view text;
-        DirKind kind;
-        std::size_t after;
-    };
-    const Row rows[] = {
-        {"define X 1", DIR_DEFINE, 7},
-        {"define\t \tX", DIR_DEFINE, 9},
-        {"undef X", DIR_UNDEF, 6},
-        {"ifdef X", DIR_IFDEF, 6},
-        {"ifdefX", DIR_IFDEF, 5},  // only the prefix counts
-        {"ifndef X", DIR_IFNDEF, 7},
-        {"elif X", DIR_ELIF, 5},
-        {"else", DIR_ELSE, 4},
-        {"elsewhere", DIR_ELSE, 4},
-        {"endif /* A */", DIR_ENDIF, 6},
-        {"if 1", DIR_IF, 3},
-        {"if(X)", DIR_IF, 2},
-        {"include <stdio.h>", DIR_OTHER, 0},
-        {"pragma once", DIR_OTHER, 0},
-        {"DEFINE X", DIR_OTHER, 0},
-        {"", DIR_OTHER, 0},
-    };
-    for (const Row& r : rows) {
-        std::size_t after = 99;
-        EXPECT_EQ(directive_kind(r.text, &after), r.kind) << r.text;
-        EXPECT_EQ(after, r.after) << r.text;
-    }
-}
 
 TEST_F(CondTest, TransitionTable) {
     // X is defined: "#if 1" and "#ifdef X" take, "#if 0" seeks.

@@ -69,7 +69,7 @@ void open_conditional(CondStack& cs, const Symbols& symbols, Reporter& reporter,
 
 std::size_t process_directive(CondStack& cs, Symbols& symbols, Reporter& reporter,
                               std::string_view text) {
-    const scan::DirectiveLine d = scan::read_directive_line(text);
+    const scan::DirectiveLine d = scan::read_directive_line(text, cs.sjis_source);
     if (d.hash != 0) return npos;
     const std::string_view arg = text.substr(d.argument);
     const CondState t = top(cs);
@@ -110,7 +110,7 @@ void pass_macro_line(CondStack& cs, const Line& in, std::string& out) {
 }
 
 void pass_macro_text(CondStack& cs, std::string_view text) {
-    if (!scan::directive_goes_on(text)) pop(cs);
+    if (!scan::directive_goes_on(text, cs.sjis_source)) pop(cs);
 }
 
 std::size_t filter_line(CondStack& cs, Symbols& symbols, Reporter& reporter, const Line& in,

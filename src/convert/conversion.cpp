@@ -197,8 +197,8 @@ void follow_macro_line(scan::Scanner& scanner, const scan::ScanSettings& setting
 }  // namespace
 
 Conversion::LineStart Conversion::line_start(std::string_view text, bool joined) const {
-    if (cond::in_macro(conds)) return {scan::continuation_line(text), LineWay::macro_text};
-    const scan::DirectiveLine line = scan::read_directive_line(text, scanner.state, joined);
+    if (cond::in_macro(conds)) return {scan::continuation_line(text, settings.sjis_source), LineWay::macro_text};
+    const scan::DirectiveLine line = scan::read_directive_line(text, settings.sjis_source, scanner.state, joined);
     // Every line is scanned without -p; with -p a line in a comment too, in
     // every branch, since a "#" in a comment begins nothing.
     if (!settings.preprocess || scanner.state.comment_depth != 0) return {line, LineWay::scanned};

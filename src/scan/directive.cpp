@@ -37,11 +37,11 @@ std::size_t directive_hash(std::string_view text) {
     return first < text.size() && text[first] == '#' ? first : npos;
 }
 
-DirectiveLine read_directive_line(std::string_view line, const ScanState& at_start, bool joined) {
+DirectiveLine read_directive_line(std::string_view line, int sjis_source, const ScanState& at_start, bool joined) {
     DirectiveLine d;
     d.hash = directive_hash(line);
     d.joined = joined;
-    d.goes_on = directive_goes_on(line);
+    d.goes_on = directive_goes_on(line, sjis_source);
     if (d.hash == npos) return d;
     d.in_code = at_start.comment_depth == 0 && !at_start.in_string;
     // A directive still going on means this line continues it.
@@ -53,10 +53,10 @@ DirectiveLine read_directive_line(std::string_view line, const ScanState& at_sta
     return d;
 }
 
-DirectiveLine continuation_line(std::string_view line) {
+DirectiveLine continuation_line(std::string_view line, int sjis_source) {
     DirectiveLine d;
     d.joined = true;
-    d.goes_on = directive_goes_on(line);
+    d.goes_on = directive_goes_on(line, sjis_source);
     return d;
 }
 

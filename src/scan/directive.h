@@ -27,10 +27,10 @@ DirectiveWord directive_word(std::string_view text, std::size_t* after);
 std::size_t directive_hash(std::string_view text);
 
 // Whether a directive on the line (without its line end) goes on into the
-// next line: the line ends with a backslash. A Shift-JIS character whose
-// second byte is 0x5C counts too: the scanner and the conditional stack
-// have always kept the directive on over it.
-inline bool directive_goes_on(std::string_view line) { return ends_with_backslash(line); }
+// next line: a backslash joins the next line to it, as the reader decides
+// it for the lines (the second byte 0x5C of a Shift-JIS character joins
+// nothing).
+inline bool directive_goes_on(std::string_view line, int sjis_source) { return joins_next_line(line, sjis_source); }
 
 // One line (without its line end), read in the lexical state at its start.
 struct DirectiveLine {
@@ -49,14 +49,15 @@ struct DirectiveLine {
     bool goes_on = false;  // as directive_goes_on tells it
 };
 
-// at_start: the scanner's state where the line begins.
-DirectiveLine read_directive_line(std::string_view line, const ScanState& at_start = ScanState{},
+// at_start: the scanner's state where the line begins; sjis_source: which
+// backslashes join lines.
+DirectiveLine read_directive_line(std::string_view line, int sjis_source, const ScanState& at_start = ScanState{},
                                   bool joined = false);
 
 // A #define's continuation line under -p: it is the macro's text, so
 // nothing on it begins a directive, but the macro goes on after it as it
 // ends.
-DirectiveLine continuation_line(std::string_view line);
+DirectiveLine continuation_line(std::string_view line, int sjis_source);
 
 // The one place the scanner's directive state moves over a line: a line
 // whose "#" stands in code belongs to a directive while scan_text scans it,

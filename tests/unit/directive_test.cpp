@@ -97,12 +97,11 @@ TEST(DirectiveTest, LineInItsStartState) {
         {"int f(a) \\", code(), false, npos, false, false, W::other, 0, true},
         {"", in_directive(), true, npos, false, false, W::other, 0, false},
         // A Shift-JIS character whose second byte is 0x5C (a kanji, "hyou")
-        // ends the line: the directive goes on over it, as the scanner has
-        // always read it.
-        {"#include <a.h> // \x95\x5c", code(), false, 0, true, true, W::other, 1, true},
+        // ends the line: it joins nothing, as the reader reads the lines.
+        {"#include <a.h> // \x95\x5c", code(), false, 0, true, true, W::other, 1, false},
     };
     for (const Row& r : rows) {
-        const DirectiveLine d = read_directive_line(r.line, r.start, r.joined);
+        const DirectiveLine d = read_directive_line(r.line, 2, r.start, r.joined);
         SCOPED_TRACE(r.line);
         EXPECT_EQ(d.hash, r.hash);
         EXPECT_EQ(d.joined, r.joined);
@@ -115,13 +114,16 @@ TEST(DirectiveTest, LineInItsStartState) {
 }
 
 TEST(DirectiveTest, MacroContinuationBeginsNothing) {
-    const DirectiveLine d = continuation_line("#if A \\");
+    const DirectiveLine d = continuation_line("#if A \\", 2);
     EXPECT_EQ(d.hash, npos);
     EXPECT_FALSE(d.in_code);
     EXPECT_FALSE(d.opens);
     EXPECT_TRUE(d.joined);
     EXPECT_TRUE(d.goes_on);
-    EXPECT_FALSE(continuation_line("#if A").goes_on);
+    EXPECT_FALSE(continuation_line("#if A", 2).goes_on);
+    // Where no line is read as Shift-JIS (-j0) that 0x5C is a backslash.
+    EXPECT_FALSE(continuation_line("#if A // \x95\x5c", 2).goes_on);
+    EXPECT_TRUE(continuation_line("#if A // \x95\x5c", 0).goes_on);
 }
 
 TEST(DirectiveTest, OverLineMovesTheDirectiveState) {
@@ -145,7 +147,7 @@ TEST(DirectiveTest, OverLineMovesTheDirectiveState) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         ScanState st = r.start;
-        const DirectiveLine d = read_directive_line(r.line, st, false);
+        const DirectiveLine d = read_directive_line(r.line, 2, st, false);
         bool during = false;
         const bool ran = over_line(st, d, [&] {
             during = st.in_define;

@@ -157,8 +157,7 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
         }
         if (p.at_end()) {
             // What is lifted from here on stood on lines of its own.
-            if (open >= 0 && decls_.own_from[static_cast<std::size_t>(open)] == npos)
-                decls_.own_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;
+            if (open >= 0 && decls_[open].own_from == npos) decls_[open].own_from = in_.lifted.pending_length;
             p = lift_comments(in_, start_of(in_.lines.next_line()), Lift::declarations);
             continue;
         }
@@ -177,8 +176,8 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
         if (r.none()) return !stop.none() && declarations_name_params() ? stop : Pos{};
         // The comments after its ";" go with its last entry.
         open = decls_.count - 1;
-        decls_.comment_from[static_cast<std::size_t>(open)] = in_.lifted.pending_length;
-        decls_.own_from[static_cast<std::size_t>(open)] = npos;
+        decls_[open].comment_from = in_.lifted.pending_length;
+        decls_[open].own_from = npos;
         p = lift_comments(in_, r, Lift::declarations);
     }
 }
@@ -186,20 +185,22 @@ Pos AnsiConverter::gather_kr_decls(Pos text) {
 // The comments of the open entry end where the lifted ones end now.
 void AnsiConverter::close_comments(int& open) {
     if (open < 0) return;
-    const auto at = static_cast<std::size_t>(open);
-    decls_.comment_to[at] = in_.lifted.pending_length;
-    if (decls_.own_from[at] > decls_.comment_to[at]) decls_.own_from[at] = decls_.comment_to[at];
+    Declaration& d = decls_[open];
+    d.comment_to = in_.lifted.pending_length;
+    if (d.own_from > d.comment_to) d.own_from = d.comment_to;
     open = -1;
 }
 
 // An entry without comments yet; `from` and `after` are none for the
 // later declarators of a grouped declaration.
 void AnsiConverter::add_entry(std::string_view text, Pos from, Pos after) {
-    const auto at = static_cast<std::size_t>(decls_.count);
-    decls_.from[at] = from;
-    decls_.after[at] = after;
-    decls_.comment_from[at] = decls_.own_from[at] = decls_.comment_to[at] = 0;
-    store(in_.reporter, decls_.text, decls_.count, text);
+    // The 64th ends the run, as the 64th name of a list does.
+    if (decls_.count + 1 >= MAX_PARAMS) in_.reporter.fatal(MSG_TOO_MANY_PARAMS);
+    Declaration& d = decls_[decls_.count++];
+    d.text.assign(text);
+    d.from = from;
+    d.after = after;
+    d.comment_from = d.own_from = d.comment_to = 0;
 }
 
 Pos AnsiConverter::read_declaration(Pos p, Pos* stop) {
@@ -255,15 +256,15 @@ Pos AnsiConverter::read_grouped_declarators(Pos r, Pos* stop) {
     do {
         // A comment after a comma, on the declarator's line, goes
         // with that declarator: "const char *orig, /* old */".
-        const auto prev = static_cast<std::size_t>(decls_.count - 1);
+        Declaration& prev = decls_[decls_.count - 1];
         const std::size_t lifted_from = in_.lifted.pending_length;
         const Pos q = lift_comments(in_, r, Lift::declarations);
         // A directive after the comments that end a line means it is no
         // header, as between declarations.
         if (q.c() == '#' && q.line != r.line && first_on_line(q)) return Pos{};
         if (in_.lifted.pending_length > lifted_from) {
-            decls_.comment_from[prev] = lifted_from;
-            decls_.own_from[prev] = decls_.comment_to[prev] = in_.lifted.pending_length;
+            prev.comment_from = lifted_from;
+            prev.own_from = prev.comment_to = in_.lifted.pending_length;
         }
         r = read_declarator(in_.lines, decl, q, &brace, &stray);
         if (stray || has_initialiser(decl) || holds_nul(decl)) return Pos{};
@@ -324,15 +325,16 @@ bool lay_out_beside_comments(const ParamNames& names, const KrDecls& decls, cons
         text += line_end(*prev);
         prev = &line;
         const auto at = static_cast<std::size_t>(k);
-        if (!open && k < count && decls.from[at].line == &line) {
-            const Pos from = decls.from[at];
-            const Pos after = decls.after[at];
+        if (!open && k < count && decls[k].from.line == &line) {
+            const Declaration& d = decls[k];
+            const Pos from = d.from;
+            const Pos after = d.after;
             const std::string& param = names.param_names[at];
             if (after.line != &line) return false;
-            if (!(decls.named[at] && decls.names[at] == param)) return false;
+            if (!(d.named && d.name == param)) return false;
             // A promoted type is another text than the declaration's.
             if (settings.promote) {
-                std::string promoted = decls.text[at];
+                std::string promoted = d.text;
                 normalise_blanks(promoted);
                 std::string plain = promoted;
                 promote_param(promoted, param, proto, at, settings.promoted_names);
@@ -362,7 +364,7 @@ bool lay_out_beside_comments(const ParamNames& names, const KrDecls& decls, cons
 // line; empty when there is none.
 std::string declaration_indent(const KrDecls& decls) {
     if (decls.count == 0) return std::string();
-    const Pos from = decls.from[0];
+    const Pos from = decls[0].from;
     const std::string_view before = std::string_view(from.line->text).substr(0, from.at);
     if (skip_blanks(before) != before.size()) return std::string();
     return std::string(before);
@@ -396,28 +398,27 @@ bool comments_have_places(const KrDecls& decls, const LiftedComments& comments, 
     std::size_t covered = decls.lead_to;
     if (noted > decls.lead_to) return false;
     for (int k = 0; k < decls.count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (decls.comment_to[at] == 0 && decls.comment_from[at] == 0) continue;
-        if (decls.comment_from[at] != covered) return false;
-        covered = decls.comment_to[at];
-        if (decls.comment_to[at] > decls.comment_from[at] &&
+        const Declaration& d = decls[k];
+        if (d.comment_to == 0 && d.comment_from == 0) continue;
+        if (d.comment_from != covered) return false;
+        covered = d.comment_to;
+        if (d.comment_to > d.comment_from &&
             std::find(declared_by.begin(), declared_by.end(), k) == declared_by.end())
             return false;
     }
     return covered == comments.pending_length;
 }
 
-// The comments of declaration `at`: the first lifted on its line stands
+// The comments of a declaration: the first lifted on its line stands
 // beside the parameter, the later ones stood on lines of their own.
-void comments_of(const KrDecls& decls, std::string_view lifted, std::size_t at, std::string& beside,
-                 std::vector<std::string>& own) {
+void comments_of(const Declaration& d, std::string_view lifted, std::string& beside, std::vector<std::string>& own) {
     std::vector<std::string> lines;
-    comment_lines(lifted.substr(decls.comment_from[at], decls.own_from[at] - decls.comment_from[at]), lines);
+    comment_lines(lifted.substr(d.comment_from, d.own_from - d.comment_from), lines);
     for (std::size_t j = 0; j < lines.size(); ++j) {
         if (j == 0) beside = lines[j];
         else own.push_back(lines[j]);
     }
-    comment_lines(lifted.substr(decls.own_from[at], decls.comment_to[at] - decls.own_from[at]), own);
+    comment_lines(lifted.substr(d.own_from, d.comment_to - d.own_from), own);
 }
 
 // With -l, when the declarations carry comments but do not stand one to
@@ -449,8 +450,7 @@ bool lay_out_one_per_line(const KrDecls& decls, const LiftedComments& comments, 
         const int k = declared_by[static_cast<std::size_t>(i)];
         std::string beside;
         std::vector<std::string> own;
-        if (k >= 0 && decls.comment_to[static_cast<std::size_t>(k)] > decls.comment_from[static_cast<std::size_t>(k)])
-            comments_of(decls, lifted, static_cast<std::size_t>(k), beside, own);
+        if (k >= 0 && decls[k].comment_to > decls[k].comment_from) comments_of(decls[k], lifted, beside, own);
         const bool last = i + 1 == count;
         // No comment goes between the ")" and the "{": those on lines of
         // their own after the last parameter come before its line.
@@ -561,14 +561,14 @@ Outcome AnsiConverter::convert_old_style(const Header& h, std::string& out) {
 // Each declaration's name is read once, not once per parameter.
 void AnsiConverter::name_declarations() {
     for (int k = 0; k < decls_.count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        decls_.named[at] = declared_name(decls_.text[at], &decls_.names[at]);
+        Declaration& d = decls_[k];
+        d.named = declared_name(d.text, &d.name);
         // An attribute macro after the name: "struct obj *otmp UNUSED".
         std::string& before = before_;
-        if (!(decls_.named[at] && is_param_name(names_, decls_.names[at])) &&
-            name_before_last_word(decls_.text[at], &before) && is_param_name(names_, before)) {
-            decls_.names[at] = before;
-            decls_.named[at] = true;
+        if (!(d.named && is_param_name(names_, d.name)) && name_before_last_word(d.text, &before) &&
+            is_param_name(names_, before)) {
+            d.name = before;
+            d.named = true;
         }
     }
 }
@@ -576,19 +576,17 @@ void AnsiConverter::name_declarations() {
 bool AnsiConverter::declarations_name_params() {
     name_declarations();
     for (int k = 0; k < decls_.count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (!decls_.named[at] || !is_param_name(names_, decls_.names[at])) return false;
+        const Declaration& d = decls_[k];
+        if (!d.named || !is_param_name(names_, d.name)) return false;
         for (int j = 0; j < k; ++j)
-            if (decls_.names[static_cast<std::size_t>(j)] == decls_.names[at]) return false;
+            if (decls_[j].name == d.name) return false;
     }
     return true;
 }
 
 int AnsiConverter::declaration_of(const std::string& param) const {
-    for (int k = 0; k < decls_.count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (decls_.named[at] && decls_.names[at] == param) return k;
-    }
+    for (int k = 0; k < decls_.count; ++k)
+        if (decls_[k].named && decls_[k].name == param) return k;
     return -1;
 }
 
@@ -616,7 +614,7 @@ void AnsiConverter::build_list(const Prototype* proto) {
         declared_by_.push_back(k);
         std::string& decl = params_.emplace_back();
         if (k >= 0) {
-            decl = decls_.text[static_cast<std::size_t>(k)];
+            decl = decls_[k].text;
             normalise_blanks(decl);
             if (settings_.promote)
                 promote_param(decl, param, proto, static_cast<std::size_t>(i), settings_.promoted_names);

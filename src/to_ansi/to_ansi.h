@@ -34,30 +34,42 @@ enum class Outcome {
     converted_closing_group,
 };
 
+// One old-style declaration (or one declarator of a grouped one) and
+// where it stood.
+struct Declaration {
+    std::string text;
+    // Its first character and the position after its ";" or ","; none for
+    // the later declarators of a grouped declaration.
+    Pos from{};
+    Pos after{};
+    // The comments lifted after it, as offsets into the pending comments:
+    // [comment_from, comment_to) after the last entry of a declaration,
+    // those from own_from on were on lines of their own (own_from ==
+    // comment_to when none); for another entry of a grouped declaration,
+    // those after its comma (its line's first); else empty.
+    std::size_t comment_from = 0;
+    std::size_t own_from = 0;
+    std::size_t comment_to = 0;
+    // The name it declares, read once per header.
+    std::string name;
+    bool named = false;
+};
+
 // The old-style declarations gathered after a list, and where they stood.
 struct KrDecls {
-    std::array<std::string, MAX_PARAMS> text;
+    // The first `count` are this header's; the storage of the others is
+    // kept for the next header.
+    std::array<Declaration, MAX_PARAMS> entries;
     int count = 0;
-    // Where each declaration stood: its first character and the position
-    // after its ";" or ","; whether some declared several names.
-    std::array<Pos, MAX_PARAMS> from{};
-    std::array<Pos, MAX_PARAMS> after{};
+    // Whether some declared several names.
     bool grouped = false;
-    // The comments lifted after each declaration, as offsets into the
-    // pending comments: [comment_from, comment_to) after the last entry of
-    // a declaration, those from own_from on were on lines of their own
-    // (own_from == comment_to when none); for another entry of a grouped
-    // declaration, those after its comma (its line's first); else empty.
-    // Those before the first declaration end at lead_to.
-    std::array<std::size_t, MAX_PARAMS> comment_from{};
-    std::array<std::size_t, MAX_PARAMS> own_from{};
-    std::array<std::size_t, MAX_PARAMS> comment_to{};
+    // The comments before the first declaration end at lead_to.
     std::size_t lead_to = 0;
     // The directive line that the declarations ran into, if any.
     Pos directive_at{};
-    // The name each declaration declares, read once per header.
-    std::array<std::string, MAX_PARAMS> names;
-    std::array<bool, MAX_PARAMS> named{};
+
+    Declaration& operator[](int k) { return entries[static_cast<std::size_t>(k)]; }
+    const Declaration& operator[](int k) const { return entries[static_cast<std::size_t>(k)]; }
 };
 
 // Rewrites old-style definitions as prototyped ones, one "(" at a time,

@@ -149,6 +149,8 @@ private:
     }
     bool take_continuation() {
         if (t_[i_] != '\\') return false;
+        // The second byte of a Shift-JIS character joins no lines.
+        if (!line_utf8_ && i_ > 0 && sjis_lead(static_cast<unsigned char>(t_[i_ - 1]))) return false;
         const std::size_t n = line_end_length(t_, i_ + 1);
         if (n == 0) return false;
         i_ += 1 + n;

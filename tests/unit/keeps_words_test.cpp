@@ -93,6 +93,9 @@ TEST(KeepsWords, TextThatIsNoTokensIsNotCounted) {
     EXPECT_FALSE(zade_test::reads_as_tokens("f(\"\n/**/)\n"));
     EXPECT_FALSE(zade_test::reads_as_tokens("int f(c)\nint c; /* {\n"));
     EXPECT_FALSE(zade_test::reads_as_tokens("#error don't\n"));
+    // A line comment ending in the second byte 0x5C of a Shift-JIS
+    // character joins nothing: the next line is code.
+    EXPECT_NE(lost_words("// \x95\\\nu;\n", "// \x95\\\n/* u */;\n"), "");
     // The converters let a backslash in code escape the byte after it.
     EXPECT_FALSE(zade_test::reads_as_tokens("x \\/* c */\n"));
     EXPECT_TRUE(zade_test::reads_as_tokens("#define M a \\\n  b\n"));

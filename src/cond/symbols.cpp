@@ -36,17 +36,14 @@ std::optional<std::int32_t> find_symbol(const Symbols& symbols, std::string_view
 
 std::size_t define_symbol(Symbols& symbols, std::string_view text) {
     std::string name;
-    std::size_t after = copy_until(name, text, "= \t()");
-    std::int32_t value = after == npos ? 1 : read_value(text.substr(after));
-    // A comment or a quote ends the name and is scanned from its first
-    // byte: "#define X/*" opens a comment over the lines after it.
-    const std::size_t cut = name.find_first_of("/\"'");
-    if (cut != npos) {
-        name.resize(cut);
-        after = cut;
-        value = 1;
-    }
-    if (cut != 0) symbols.by_name[std::move(name)].values.push_back(value);
+    std::size_t after = copy_until(name, text, "= \t()/\"'");
+    // A comment or a quote ends the name, with no value, and is scanned
+    // from its first byte: "#define X/*" opens a comment over the lines
+    // after it.
+    const bool cut = after != npos && in_set(text[after - 1], "/\"'");
+    if (cut) --after;
+    const std::int32_t value = after == npos || cut ? 1 : read_value(text.substr(after));
+    if (!(cut && name.empty())) symbols.by_name[std::move(name)].values.push_back(value);
     return after;
 }
 

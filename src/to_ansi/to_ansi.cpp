@@ -281,10 +281,9 @@ Pos AnsiConverter::read_grouped_declarators(Pos r, Pos* stop) {
 
 namespace {
 
-// Blanks, then at most one comment that ends on the line.
+// Blanks, then one comment that ends on the line.
 bool blanks_and_comment(std::string_view text) {
     std::size_t p = skip_blanks(text);
-    if (p == text.size()) return true;
     if (lex::opens_line_comment(text, p)) return true;
     if (!lex::opens_block_comment(text, p)) return false;
     const std::size_t end = lex::block_comment_end(text, p);
@@ -662,9 +661,7 @@ void AnsiConverter::wrap_list(const Header& h, const std::string& out, std::stri
     // The comment stands on the header's line, after blanks perhaps (else
     // it came from a later line, which the conversion has read), and is
     // not a line comment that a backslash goes on with into the next line.
-    const std::string_view after = h.end.rest();
-    if (lead.size() == 1 && in_.lifted.pending_length == decls_.lead_to && !h.end.at_end() &&
-        lex::opens_comment(after, skip_blanks(after)) && blanks_and_comment(after) &&
+    if (lead.size() == 1 && in_.lifted.pending_length == decls_.lead_to && blanks_and_comment(h.end.rest()) &&
         !joins_next_line(h.end.line->text, settings_.sjis_source)) {
         tail += h.end.rest();
         withdraw_comments(h.noted);
